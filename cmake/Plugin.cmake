@@ -1,0 +1,62 @@
+# The plug-in target. Its "shared code" static library compiles the JUCE modules once and also
+# holds the product's own code (cmake/Product.cmake); every format wrapper, test and tool links it.
+
+set(TWV_FORMATS VST3 LV2 Standalone)
+if(APPLE)
+    list(APPEND TWV_FORMATS AU)
+endif()
+if(WIN32 AND TWV_AAX_SDK_PATH)
+    juce_set_aax_sdk_path("${TWV_AAX_SDK_PATH}")
+    list(APPEND TWV_FORMATS AAX)
+endif()
+
+set(TWV_LV2_URI "https://ostrel.audio/plugins/tidewend-vantel")
+
+juce_add_plugin(TidewendVantel
+    PRODUCT_NAME "Tidewend Vantel"
+    COMPANY_NAME "Ostrel"
+    COMPANY_WEBSITE "https://ostrel.audio"
+    BUNDLE_ID "com.Ostrel.TidewendVantel"
+    VERSION 1.0.1
+    PLUGIN_MANUFACTURER_CODE Ostl
+    PLUGIN_CODE Tdwv
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Fx
+    AU_MAIN_TYPE kAudioUnitType_MusicEffect
+    AU_EXPORT_PREFIX Tidewend_VantelAU
+    AAX_CATEGORY AAX_ePlugInCategory_Effect
+    LV2URI "${TWV_LV2_URI}"
+    FORMATS ${TWV_FORMATS})
+
+target_compile_definitions(TidewendVantel
+    PUBLIC
+        # Debian's JUCE ignores LV2URI; without this the URI becomes the product name.
+        JucePlugin_LV2URI="${TWV_LV2_URI}"
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        # The tests load the built VST3 and LV2 binaries through JUCE's own hosting.
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1)
+
+target_link_libraries(TidewendVantel
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_dsp
+        juce::juce_cryptography
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+if(TWV_LTO)
+    target_link_libraries(TidewendVantel PUBLIC juce::juce_recommended_lto_flags)
+endif()

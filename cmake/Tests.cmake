@@ -1,0 +1,33 @@
+# Every folder under tests/ that holds .cpp files directly is one GoogleTest program,
+# named after its path: tests/rack/hall -> test_rack_hall.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB_RECURSE TWV_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+set(TWV_TEST_DIRS "")
+foreach(source ${TWV_TEST_SOURCES})
+    get_filename_component(dir ${source} DIRECTORY)
+    list(APPEND TWV_TEST_DIRS ${dir})
+endforeach()
+list(REMOVE_DUPLICATES TWV_TEST_DIRS)
+
+set(TWV_TEST_TARGETS "")
+foreach(dir ${TWV_TEST_DIRS})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
+    if(rel MATCHES "^fuzz")
+        continue()
+    endif()
+    string(REPLACE "/" "_" name "test_${rel}")
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE twv_product GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name} PRIVATE
+        TWV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+        TWV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${rel}")
+    list(APPEND TWV_TEST_TARGETS ${name})
+endforeach()
+
+add_custom_target(twv_tests DEPENDS ${TWV_TEST_TARGETS})

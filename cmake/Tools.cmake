@@ -1,0 +1,16 @@
+# Command-line tools and the benchmark program; they link the same product library.
+
+file(GLOB TWV_RENDER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/render/*.cpp)
+if(TWV_RENDER_SOURCES)
+    add_executable(twv_render ${TWV_RENDER_SOURCES})
+    target_link_libraries(twv_render PRIVATE twv_product)
+endif()
+
+if(TWV_BUILD_BENCHMARKS)
+    find_package(benchmark QUIET)
+    file(GLOB TWV_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+    if(benchmark_FOUND AND TWV_BENCH_SOURCES)
+        add_executable(twv_bench ${TWV_BENCH_SOURCES})
+        target_link_libraries(twv_bench PRIVATE twv_product benchmark::benchmark_main)
+    endif()
+endif()

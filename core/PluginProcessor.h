@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Parameters.h"
+#include "ParamRef.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <optional>
+
+class OSTidewendAudioProcessor : public juce::AudioProcessor,
+                                 private juce::AudioProcessorValueTreeState::Listener,
+                                 private juce::Timer
+{
+public:
+    OSTidewendAudioProcessor();
+    ~OSTidewendAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    void reset() override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The latency in samples for the current parameters: twice the window in "Locked", plus the
+    // active rack modules' latency, never more than the dry delay holds.
+    int computeLockedLatency() const;
+
+    // Recomputes the latency and tells the host when it changed. Runs on the message thread: the
+    // audio thread and parameter listeners only raise a flag that a timer picks up, so reporting
+    // never takes a lock on the audio thread.
+    void handleAsyncUpdate();
+    void requestLatencyUpdate() noexcept { latencyUpdatePending.store (true, std::memory_order_release); }
+
+    int getReportedLatency() const noexcept { return reportedLatency.load(); }
+    float getCurrentBpm() const noexcept { return currentBpm.load(); }
+
+    juce::AudioProcessorValueTreeState apvts;
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback() override;
+    int maxWindowSamples() const;
+    void delayDry (juce::AudioBuffer<float>& buffer, int numSamples, int delaySamples);
+
+    juce::AudioBuffer<float> inputBuffer, wetBuffer, sourceBuffer;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dryDelay;
+    int dryDelayCapacity = 0;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain, outputGain, mixAmount,
+        unitGainLeft, unitGainRight;
+    std::atomic<int> reportedLatency { 0 };
+    std::atomic<float> currentBpm { 120.0f };
+    bool wasPlaying = false;
+    std::optional<double> expectedPpq;
+    int rackLatency = 0;
+    bool prepared = false;
+    std::atomic<bool> latencyUpdatePending { false };
+
+    twv::ParamRef alignParam, lengthSyncParam, lengthMsParam, lengthDivParam, rackBypassParam, inputParam,
+        outputParam, mixParam;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OSTidewendAudioProcessor)
+};
