@@ -1,0 +1,47 @@
+#pragma once
+
+#include "FilterShell.h"
+
+#include <cstdint>
+
+namespace spoolwyn::net
+{
+
+// Trapezoidal state-variable equaliser band in double precision. Its running
+// coefficients glide toward their targets every sample, so a new band fades in
+// from silence and later changes never step.
+class SvfEqNode : public FilterShell
+{
+public:
+    enum Type : std::int32_t
+    {
+        lowPass = 0,
+        highPass = 1,
+        lowShelf = 2,
+        highShelf = 3,
+        bell = 4
+    };
+
+    // Share of the old running coefficient kept each sample.
+    static constexpr double kCoefficientGlide = 0.99;
+
+    void updateCoefficients(double rate, double frequencyHz, double qValue, double linearGain) override;
+    void resetState() override;
+    void setTypeInternal(int newType) override;
+    void processSamples(float* left, float* right, int numSamples) override;
+
+    struct Coefficients
+    {
+        double m0 = 0.0, m1 = 0.0, m2 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    };
+
+    std::int32_t type = lowPass;
+    double a = 1.0;
+    double sqrtA = 1.0;
+    Coefficients target;
+    Coefficients running;
+    double ic1eq[2] = { 0.0, 0.0 };
+    double ic2eq[2] = { 0.0, 0.0 };
+};
+
+} // namespace spoolwyn::net
