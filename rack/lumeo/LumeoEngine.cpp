@@ -1,0 +1,280 @@
+#include "LumeoEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace lumeo
+{
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+
+// Detector sections: a high shelf at 5 kHz, a peak at 100 x lowFreq Hz and the
+// user's high-pass, all at a Butterworth-like Q.
+constexpr double kSectionQ = 0.707;
+constexpr double kShelfHz = 5000.0;
+constexpr double kShelfBaseDb = 6.0;
+constexpr double kPeakHzPerUnit = 100.0;
+constexpr double kDetectorOffsetHz = 50.0;
+
+// Saturator: w = drive x (y + 0.01 tanh(y^3) + 0.9 tanh(y^4)).
+constexpr double kSaturatorDrive = 2.371373705661655;
+constexpr double kCubicShare = 0.01;
+constexpr double kQuarticShare = 0.9;
+
+// The smoothers of threshold, makeup and mix are one-pole low-passes at 100 Hz.
+constexpr double kSmootherSeconds = 0.01;
+constexpr double kThresholdPerReduction = -0.5;
+constexpr double kMakeupRangeDb = 40.0;   // across 0..100 %
+constexpr double kMakeupFloorDb = -10.0;
+constexpr double kPercent = 100.0;
+constexpr double kPowBase = 0.01;
+constexpr double kMsToS = 0.001;
+
+// Input stage: an analog prototype mapped by the bilinear transform with K = 2 fs.
+constexpr double kB0 = 4.42189239180392e-6;
+constexpr double kB1 = 8.84378478360785e-6;
+constexpr double kA0K4 = 1.20275473057067e-20, kA0K3 = 2.22125411838863e-15, kA0K2 = 1.57031225260495e-10,
+                 kA0K1 = 6.67902279713139e-6, kA0K0 = 0.00081068027183072;
+constexpr double kA1K4 = -4.81101892228267e-20, kA1K3 = -4.44250823677727e-15, kA1K1 = 1.33580455942628e-5,
+                 kA1K0 = 3.24272108732288e-5;
+constexpr double kA2K4 = 7.21652838342401e-20, kA2K2 = -3.14062450520989e-10, kA2K0 = 4.86408163098432e-5;
+
+double flushTiny (double v)
+{
+    return std::fpclassify (v) == FP_SUBNORMAL ? 0.0 : v;
+}
+} // namespace
+
+Engine::Engine()
+{
+    for (auto* section : { &shelf, &peak, &highPass })
+        section->q = kSectionQ;
+}
+
+void Engine::InputFilter::design (double sampleRate)
+{
+    const double K = 2.0 * sampleRate;
+    const double K2 = K * K, K3 = K2 * K, K4 = K3 * K;
+    b0 = kB0 * K;
+    b1 = kB1 * K;
+    b3 = -kB1 * K;
+    b4 = -kB0 * K;
+    a0 = kA0K4 * K4 + kA0K3 * K3 + kA0K2 * K2 + kA0K1 * K + kA0K0;
+    a1 = kA1K4 * K4 + kA1K3 * K3 + kA1K1 * K + kA1K0;
+    a2 = kA2K4 * K4 + kA2K2 * K2 + kA2K0;
+    a3 = kA1K4 * K4 - kA1K3 * K3 - kA1K1 * K + kA1K0;
+    a4 = kA0K4 * K4 - kA0K3 * K3 + kA0K2 * K2 - kA0K1 * K + kA0K0;
+}
+
+double Engine::InputFilter::process (double in)
+{
+    const double out = (b0 * in + b1 * x[0] + b3 * x[2] + b4 * x[3]
+                        - a1 * y[0] - a2 * y[1] - a3 * y[2] - a4 * y[3])
+                       / a0;
+    x[3] = x[2];
+    x[2] = x[1];
+    x[1] = x[0];
+    x[0] = in;
+    y[3] = y[2];
+    y[2] = y[1];
+    y[1] = y[0];
+    y[0] = out;
+    return out;
+}
+
+void Engine::InputFilter::clear()
+{
+    std::fill (std::begin (x), std::end (x), 0.0);
+    std::fill (std::begin (y), std::end (y), 0.0);
+}
+
+void Engine::setKnee (double newKnee)
+{
+    knee = newKnee;
+    kneeLow = threshold - knee / 2.0;
+    kneeHigh = threshold + knee / 2.0;
+}
+
+void Engine::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    for (auto* section : { &shelf, &peak, &highPass })
+        section->clearState();
+    inputL.clear();
+    inputR.clear();
+    level = 0.0;
+    holdCounter = holdSamples = 0;
+    threshold = knee = kneeLow = kneeHigh = 0.0;
+    thresholdState = makeupState = mixState = 0.0;
+    lastLeft = lastRight = 0.0;
+    kneeFactor = 0.0;
+    denormalOffset = kAntiDenorm;
+    ratio = lastRatio = kHardRatio;
+    slope = kStartSlope;
+    forceLimit = 0;
+    attackCoef = kStartAttackCoef;
+    releaseCoef = kStartReleaseCoef;
+}
+
+void Engine::stop()
+{
+    thresholdState = kThresholdPerReduction * reduction;
+    makeupState = makeup;
+    mixState = mix / kPercent;
+    attackCoef = kStopAttackCoef;
+    releaseCoef = kStopReleaseCoef;
+    level = 0.0;
+    holdCounter = holdSamples = 0;
+    threshold = 0.0;
+    kneeFactor = 0.0;
+    ratio = lastRatio = kStopRatio;
+    knee = -0.0;
+    kneeLow = kneeHigh = 0.0;
+    slope = kStartSlope;
+    forceLimit = 0;
+}
+
+double Engine::releaseMsFor (double previousLeft, double previousRight)
+{
+    const double a = std::abs (previousLeft);
+    const double b = std::abs (previousRight);
+    if (a == 0.0 && b == 0.0)
+        return kSilentReleaseMs;
+    // Mono gives 5000 ms, one silent channel 9940 ms, exact anti-phase never
+    // releases (infinite time, coefficient 1).
+    return kReleaseBaseMs + kReleaseSpreadMs * std::max (a, b) / (std::abs (previousLeft + previousRight) / 2.0);
+}
+
+void Engine::processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples)
+{
+    if (numSamples <= 0)
+        return;
+
+    forceLimit = 0;
+
+    highPass.type = Biquad::highPass;
+    highPass.frequency = (detectorFreq + kDetectorOffsetHz) / sampleRate;
+    highPass.q = kSectionQ;
+    highPass.gainDb = 0.0;
+    highPass.calc();
+    peak.type = Biquad::peak;
+    peak.frequency = kPeakHzPerUnit * lowFreq / sampleRate;
+    peak.q = kSectionQ;
+    peak.gainDb = lowGain;
+    peak.calc();
+    shelf.type = Biquad::highShelf;
+    shelf.frequency = kShelfHz / sampleRate;
+    shelf.q = kSectionQ;
+    shelf.gainDb = kShelfBaseDb - highCut;
+    shelf.calc();
+
+    inputL.design (sampleRate);
+    inputR.design (sampleRate);
+
+    const double f = std::exp (-2.0 * kPi / (kSmootherSeconds * sampleRate));
+    const double requestedRatio = softRatio == 0 ? kHardRatio : kSoftRatio;
+    const double thresholdTarget = kThresholdPerReduction * reduction;
+    const double mixTarget = mix / kPercent;
+
+    double previousL = lastLeft, previousR = lastRight;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const double o = denormalOffset;
+        denormalOffset = -o;
+        const double dryL = inL[j];
+        const double dryR = inR[j];
+
+        const double yL = inputL.process (dryL - o);
+        const double yR = inputR.process (dryR - o);
+
+        const double wL = kSaturatorDrive * (yL + kCubicShare * std::tanh (yL * yL * yL) + kQuarticShare * std::tanh (yL * yL * yL * yL));
+        const double wR = kSaturatorDrive * (yR + kCubicShare * std::tanh (yR * yR * yR) + kQuarticShare * std::tanh (yR * yR * yR * yR));
+
+        double key = static_cast<float> ((wL + wR) / 2.0);
+        key = shelf.process (key);
+        key = peak.process (key);
+        key = highPass.process (key);
+        const double d = std::abs (key);
+
+        if (d > level)
+        {
+            level = d + (level - d) * attackCoef;
+            holdCounter = 0;
+        }
+        else if (holdCounter < holdSamples)
+        {
+            ++holdCounter;
+        }
+        else
+        {
+            level = d + (level - d) * releaseCoef;
+        }
+        if (! std::isfinite (level))
+            level = 0.0;
+
+        const double levelDb = std::log (std::abs (level)) * kLinToDb;
+        slope = forceLimit != 0 ? 1.0 : 1.0 - 1.0 / ratio;
+        double gainDb;
+        if (knee > 0.0 && levelDb > kneeLow && levelDb < kneeHigh)
+        {
+            const double over = levelDb - kneeLow;
+            gainDb = -slope * over * over / (2.0 * knee);
+        }
+        else
+        {
+            gainDb = std::min (0.0, (threshold - levelDb) * slope);
+        }
+        lastGainDb = gainDb;
+        const double gain = std::exp (kDbToLin * gainDb);
+
+        releaseCoef = std::pow (kPowBase, 1.0 / (releaseMsFor (previousL, previousR) * kReleaseClockRate * kMsToS));
+
+        if (requestedRatio != lastRatio)
+        {
+            lastRatio = ratio = requestedRatio;
+            setKnee (-threshold * kneeFactor);
+        }
+
+        thresholdState = thresholdState * f + thresholdTarget * (1.0 - f);
+        if (thresholdState != threshold)
+        {
+            thresholdState = thresholdState * f + thresholdTarget * (1.0 - f);
+            threshold = thresholdState;
+            setKnee (-threshold * kneeFactor);
+        }
+        if (kneeFactor != kKneeFactor)
+        {
+            kneeFactor = kKneeFactor;
+            setKnee (-kKneeFactor * threshold);
+        }
+
+        const double a1 = mixState * f + mixTarget * (1.0 - f);
+        const double a2 = a1 * f + mixTarget * (1.0 - f);
+        const double a3 = a2 * f + mixTarget * (1.0 - f);
+        const double a4 = a3 * f + mixTarget * (1.0 - f);
+        mixState = a4;
+        makeupState = makeupState * f + makeup * (1.0 - f);
+        const double makeupGain = std::pow (10.0, (makeupState / kPercent * kMakeupRangeDb + kMakeupFloorDb) / 20.0);
+
+        // The two channels blend through different stages of the mix smoother;
+        // settled, both are the saturated, compressed signal with the makeup.
+        outL[j] = static_cast<float> (a1 * wL * gain * makeupGain + (1.0 - a2) * dryL + o);
+        outR[j] = static_cast<float> ((1.0 - a4) * dryR + wR * gain * makeupGain * a3 + o);
+
+        thresholdState = flushTiny (thresholdState);
+        makeupState = flushTiny (makeupState);
+        mixState = flushTiny (mixState);
+
+        attackCoef = kRunningAttackCoef;
+        holdSamples = 0;
+        previousL = wL;
+        previousR = wR;
+    }
+
+    lastLeft = previousL;
+    lastRight = previousR;
+}
+} // namespace lumeo
