@@ -1,0 +1,75 @@
+#pragma once
+
+// What every port does at its edges: its per-channel xorshift states, the stand-in for
+// near-silent input, and the floating-point dither of the 32-bit output.
+
+#include "airwindows/Effect.h"
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+namespace ostrel::airwindows::detail
+{
+
+// A state below this would keep the xorshift sequence near zero for a while.
+constexpr std::uint32_t kMinimumDitherState = 16386;
+// Input quieter than this is denormal territory once processed: it is replaced by a tiny,
+// never-zero value taken from the channel's dither state.
+constexpr double kNearSilence = 1.18e-23;
+constexpr double kNearSilenceScale = 1.18e-17;
+// The 32-bit dither adds noise at the last bit of the output's own exponent.
+constexpr double kDitherCentre = 2147483647.0;
+constexpr long double kDitherScale = 5.5e-36L;
+constexpr int kDitherExponentOffset = 62;
+
+// Draws a start state from the current generator: r x (2^32 - 1) modulo 2^32, i.e. 2^32 - r,
+// until the result reaches the minimum (only a draw of 0 falls short).
+inline std::uint32_t drawDitherState()
+{
+    std::uint32_t state = 1;
+    while (state < kMinimumDitherState)
+        state = static_cast<std::uint32_t>(detail::rand()) * 4294967295u;
+    return state;
+}
+
+inline void advanceDither(std::uint32_t& state)
+{
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+}
+
+// The input as a double, near silence replaced by the channel's state (before this sample's
+// advance) scaled down.
+inline double readInput(double sample, std::uint32_t state)
+{
+    if (std::fabs(sample) < kNearSilence)
+        return static_cast<double>(state) * kNearSilenceScale;
+    return sample;
+}
+
+// Ends a sample: the 32-bit path adds the floating-point dither, the 64-bit path only advances
+// the state.
+template <typename Sample>
+inline Sample writeOutput(double sample, std::uint32_t& state)
+{
+    if constexpr (std::is_same_v<Sample, float>)
+    {
+        int exponent = 0;
+        std::frexp(static_cast<float>(sample), &exponent);
+        advanceDither(state);
+        const long double noise = static_cast<long double>(static_cast<double>(state) - kDitherCentre)
+                                  * kDitherScale
+                                  * static_cast<long double>(std::ldexp(1.0, exponent + kDitherExponentOffset));
+        sample = static_cast<double>(static_cast<long double>(sample) + noise);
+        return static_cast<float>(sample);
+    }
+    else
+    {
+        advanceDither(state);
+        return sample;
+    }
+}
+
+} // namespace ostrel::airwindows::detail

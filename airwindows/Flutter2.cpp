@@ -1,0 +1,172 @@
+// Flutter2: a tape-flutter pitch wobble. Each channel reads a short delay line at a position
+// swung by a sine whose rate is picked anew from the channel's dither state every time the sine
+// completes a cycle, so the wobble never settles into a steady tone.
+
+#include "airwindows/Dither.h"
+#include "airwindows/Hosted.h"
+#include "airwindows/Ports.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ostrel::airwindows::fx_Flutter2
+{
+
+namespace
+{
+
+enum Parameter
+{
+    kFlutter,
+    kSpeed,
+    kDryWet,
+    kNumParameters
+};
+
+constexpr const char* kParameterNames[kNumParameters] = {"Flutter", "Speed", "Dry/Wet"};
+constexpr const char* kParameterLabels[kNumParameters] = {"", "", ""};
+constexpr float kDefaults[kNumParameters] = {0.5f, 0.5f, 1.0f};
+
+// The ring of the delay line; the storage has spare slots past it.
+constexpr int kRingSize = 1000;
+constexpr int kDelayStorage = 1002;
+// The sweep stays under half the ring so both read slots are behind the write position.
+constexpr double kMaxDepth = 498.0;
+// Depth in samples at 44.1 kHz for "Flutter" 1, and speed in radians per sample for "Speed" 1.
+constexpr double kDepthScale = 90.0;
+constexpr double kSpeedScale = 0.02;
+// A redrawn rate factor lies in [kRateFloor, kRateFloor + kRateSpan].
+constexpr double kRateFloor = 0.24;
+constexpr double kRateSpan = 0.74;
+constexpr double kMaxDitherState = 4294967295.0;
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kStartRate = 0.5;
+
+// Reading floor(offset) + 1 slots behind the write position must stay inside one ring turn.
+constexpr double kMaxOffset = kRingSize - 1;
+
+const AudioEffectX::Description kDescription {"Flutter2", kNumParameters, kParameterNames, kParameterLabels};
+
+} // namespace
+
+class Flutter2 final : public AudioEffectX
+{
+public:
+    static constexpr const char* kEffectName = "Flutter2";
+
+    explicit Flutter2(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    {
+        std::copy(std::begin(kDefaults), std::end(kDefaults), parameters.begin());
+        left.ditherState = detail::drawDitherState();
+        right.ditherState = detail::drawDitherState();
+    }
+
+    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+private:
+    struct Channel
+    {
+        std::array<double, kDelayStorage> delay {};
+        double flutterPhase = kPi;
+        double flutterRate = kStartRate;
+        std::uint32_t ditherState = 0;
+    };
+
+    template <typename Sample>
+    void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
+    {
+        const double scale = rateScale();
+        const double depth = std::min(std::pow(parameter(kFlutter), 4.0) * scale * kDepthScale, kMaxDepth);
+        const double speed = std::pow(parameter(kSpeed), 3.0) * kSpeedScale / scale;
+        const double wet = parameter(kDryWet);
+        const bool fullyWet = parameters[kDryWet] == 1.0f;
+
+        if (sampleFrames < 1)
+            return;
+
+        const Sample* inL = inputs[0];
+        const Sample* inR = inputs[1];
+        Sample* outL = outputs[0];
+        Sample* outR = outputs[1];
+
+        for (int i = 0; i < sampleFrames; ++i)
+        {
+            const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
+            const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
+
+            if (writePos < 0 || writePos > kRingSize - 1)
+                writePos = kRingSize - 1;
+
+            double wetL = wobble(left, dryL, depth, speed);
+            double wetR = wobble(right, dryR, depth, speed);
+            --writePos;
+
+            if (!fullyWet)
+            {
+                wetL = dryL * (1.0 - wet) + wetL * wet;
+                wetR = dryR * (1.0 - wet) + wetR * wet;
+            }
+
+            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
+            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+        }
+    }
+
+    double wobble(Channel& channel, double dry, double depth, double speed) const
+    {
+        channel.delay[static_cast<std::size_t>(writePos)] = dry;
+
+        const double sweep = std::sin(channel.flutterPhase);
+        channel.flutterPhase += speed * channel.flutterRate;
+        if (channel.flutterPhase > kTwoPi)
+        {
+            channel.flutterPhase -= kTwoPi;
+            channel.flutterRate = static_cast<double>(channel.ditherState) / kMaxDitherState * kRateSpan + kRateFloor;
+        }
+
+        double offset = depth * sweep + depth;
+        if (!(offset >= 0.0))
+            offset = 0.0;
+        offset = std::min(offset, kMaxOffset);
+
+        const double whole = std::floor(offset);
+        const double fraction = offset - whole;
+        const int count = writePos + static_cast<int>(whole);
+        const int near = count > kRingSize - 1 ? count - kRingSize : count;
+        const int far = count + 1 > kRingSize - 1 ? count + 1 - kRingSize : count + 1;
+        return (1.0 - fraction) * channel.delay[static_cast<std::size_t>(near)]
+               + fraction * channel.delay[static_cast<std::size_t>(far)];
+    }
+
+    Channel left;
+    Channel right;
+    int writePos = 0;
+};
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new Flutter2(audioMaster);
+}
+
+} // namespace ostrel::airwindows::fx_Flutter2
+
+namespace ostrel::airwindows
+{
+
+bool register_Flutter2()
+{
+    return registerPort<fx_Flutter2::Flutter2>();
+}
+
+} // namespace ostrel::airwindows

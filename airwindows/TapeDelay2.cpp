@@ -1,0 +1,313 @@
+// TapeDelay2: a stereo tape echo. A virtual tape loop per channel moves past the heads at a speed
+// set by "Time"; the echo is fed back through a resonant band-pass, read through a second one,
+// and its speed wanders with a flutter whose phase advances with the energy of the input. At
+// 88.2 kHz and above the tape steps once every few samples and the echo is interpolated back up.
+
+#include "airwindows/Dither.h"
+#include "airwindows/Hosted.h"
+#include "airwindows/Ports.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ostrel::airwindows::fx_TapeDelay2
+{
+
+namespace
+{
+
+enum Parameter
+{
+    kTime,
+    kRegen,
+    kFreq,
+    kReso,
+    kFlutter,
+    kDryWet,
+    kNumParameters
+};
+
+constexpr const char* kParameterNames[kNumParameters] = {"Time", "Regen", "Freq", "Reso", "Flutter", "Dry/Wet"};
+constexpr const char* kParameterLabels[kNumParameters] = {"", "", "", "", "", ""};
+constexpr float kDefaults[kNumParameters] = {1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 1.0f};
+
+// The loop holds two seconds of tape at 44.1 kHz; the storage has a few spare cells past it.
+constexpr int kTapeCells = 88200;
+constexpr int kTapeStorage = 88211;
+constexpr double kTapeLength = kTapeCells;
+
+// At most this many samples per tape step (176.4 kHz and above).
+constexpr int kMaxStepSpan = 4;
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
+// The read tap's band is wider than the feedback band by the golden ratio.
+constexpr double kTapResonanceRatio = 1.618033988749895;
+
+// Biquad layout shared by both bands.
+enum Band
+{
+    kBandFrequency,
+    kBandResonance,
+    kBandA0,
+    kBandA1Unused,
+    kBandA2,
+    kBandB1,
+    kBandB2,
+    kBandState1,
+    kBandState2,
+    kBandSize
+};
+
+// Interpolation points between tape steps, then the memories of the averaging stages that
+// smooth them at high sample rates.
+constexpr int kUpsampleSize = 10;
+constexpr int kFirstAveragingStage = 5;
+
+using BandState = std::array<double, kBandSize>;
+
+const AudioEffectX::Description kDescription {"TapeDelay2", kNumParameters, kParameterNames, kParameterLabels};
+
+void setBandPass(BandState& band, double frequency, double resonance, double k)
+{
+    band[kBandFrequency] = frequency;
+    band[kBandResonance] = resonance;
+    const double norm = 1.0 / (k / resonance + 1.0 + k * k);
+    band[kBandA0] = k / resonance * norm;
+    band[kBandA2] = -band[kBandA0];
+    band[kBandB1] = 2.0 * (k * k - 1.0) * norm;
+    band[kBandB2] = (1.0 - k / resonance + k * k) * norm;
+}
+
+double runBandPass(BandState& band, double x)
+{
+    const double y = band[kBandA0] * x + band[kBandState1];
+    band[kBandState1] = band[kBandState2] - band[kBandB1] * y;
+    band[kBandState2] = band[kBandA2] * x - band[kBandB2] * y;
+    return y;
+}
+
+// Brings a position back onto the loop after a wrap: a sliver below zero plus the loop length
+// can round up to the length itself, and an absurd speed can carry it past a whole loop.
+double wrapOntoTape(double position)
+{
+    if (!std::isfinite(position))
+        return 0.0;
+    position = std::fmod(position, kTapeLength);
+    if (position < 0.0)
+        position += kTapeLength;
+    if (position >= kTapeLength)
+        position = 0.0;
+    return position;
+}
+
+} // namespace
+
+class TapeDelay2 final : public AudioEffectX
+{
+public:
+    static constexpr const char* kEffectName = "TapeDelay2";
+
+    explicit TapeDelay2(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    {
+        std::copy(std::begin(kDefaults), std::end(kDefaults), parameters.begin());
+        left.ditherState = detail::drawDitherState();
+        right.ditherState = detail::drawDitherState();
+    }
+
+    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+private:
+    struct Channel
+    {
+        std::array<double, kTapeStorage> tape {};
+        double headValue = 0.0;
+        double tapePos = 0.0;
+        double flutterPhase = 0.0;
+        BandState feedbackBand {};
+        BandState tapBand {};
+        std::array<double, kUpsampleSize> upsample {};
+        std::uint32_t ditherState = 0;
+    };
+
+    struct BlockSettings
+    {
+        int stepSpan;
+        double tapeSpeed;
+        double feedback;
+        double flutterDepth;
+    };
+
+    template <typename Sample>
+    void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
+    {
+        const double scale = rateScale();
+        BlockSettings block {};
+        block.stepSpan = static_cast<int>(std::clamp(std::floor(scale), 1.0, static_cast<double>(kMaxStepSpan)));
+        if (stepCounter >= block.stepSpan)
+            stepCounter = block.stepSpan - 1;
+
+        const double frequency = std::pow(parameter(kFreq), 3.0) * 0.4 + 0.0001;
+        const double resonance = std::pow(parameter(kReso), 2.0) + 0.01;
+        const double k = std::tan(kPi * frequency);
+        for (Channel* channel : {&left, &right})
+        {
+            setBandPass(channel->feedbackBand, frequency, resonance, k);
+            setBandPass(channel->tapBand, frequency, resonance * kTapResonanceRatio, k);
+        }
+
+        block.tapeSpeed = std::pow(parameter(kTime), 4.0) * 25.0 + 1.0;
+        block.feedback = std::pow(parameter(kRegen), 2.0);
+        block.flutterDepth = (frequency * 0.09 + 0.025) * (std::pow(parameter(kFlutter), 5.0) * block.tapeSpeed);
+
+        const double wetUnclamped = parameter(kDryWet) * 2.0;
+        const double wetGain = std::clamp(wetUnclamped, 0.0, 1.0);
+        const double dryGain = std::clamp(2.0 - wetUnclamped, 0.0, 1.0);
+
+        if (sampleFrames < 1)
+            return;
+
+        const Sample* inL = inputs[0];
+        const Sample* inR = inputs[1];
+        Sample* outL = outputs[0];
+        Sample* outR = outputs[1];
+
+        for (int i = 0; i < sampleFrames; ++i)
+        {
+            // A non-finite sample would poison the flutter phase and with it the tape position.
+            const double rawL = static_cast<double>(inL[i]);
+            const double rawR = static_cast<double>(inR[i]);
+            const double dryL = detail::readInput(std::isfinite(rawL) ? rawL : 0.0, left.ditherState);
+            const double dryR = detail::readInput(std::isfinite(rawR) ? rawR : 0.0, right.ditherState);
+
+            if (++stepCounter >= block.stepSpan)
+            {
+                tapeStep(left, dryL, block);
+                tapeStep(right, dryR, block);
+                stepCounter = 0;
+            }
+
+            const double echoL = smoothedEcho(left, block.stepSpan);
+            const double echoR = smoothedEcho(right, block.stepSpan);
+
+            const double mixL = (dryGain < 1.0 ? dryL * dryGain : dryL) + (wetGain < 1.0 ? echoL * wetGain : echoL);
+            const double mixR = (dryGain < 1.0 ? dryR * dryGain : dryR) + (wetGain < 1.0 ? echoR * wetGain : echoR);
+
+            outL[i] = detail::writeOutput<Sample>(mixL, left.ditherState);
+            outR[i] = detail::writeOutput<Sample>(mixR, right.ditherState);
+        }
+    }
+
+    // The echo at this sample: the interpolation point for the position inside the tape step,
+    // smoothed by one averaging stage per doubling of the rate.
+    double smoothedEcho(Channel& channel, int stepSpan) const
+    {
+        auto& upsample = channel.upsample;
+        double echo = upsample[static_cast<std::size_t>(stepCounter)];
+        for (int stage = kFirstAveragingStage + stepSpan - 2; stage >= kFirstAveragingStage; --stage)
+        {
+            const double old = upsample[static_cast<std::size_t>(stage)];
+            upsample[static_cast<std::size_t>(stage)] = echo;
+            echo = (echo + old) * 0.5;
+        }
+        return echo;
+    }
+
+    static void tapeStep(Channel& channel, double in, const BlockSettings& block)
+    {
+        const double wobble = std::sin(channel.flutterPhase);
+        channel.flutterPhase += in * 0.05 * in;
+        if (channel.flutterPhase > kTwoPi)
+            channel.flutterPhase -= kTwoPi;
+        if (!std::isfinite(channel.flutterPhase))
+            channel.flutterPhase = 0.0;
+
+        const double speed = block.tapeSpeed + block.flutterDepth * (wobble + 1.0);
+
+        auto& tape = channel.tape;
+        const int headCell = static_cast<int>(std::floor(channel.tapePos));
+        const double x = in + tape[static_cast<std::size_t>(headCell)] * block.feedback;
+        const double y = runBandPass(channel.feedbackBand, x);
+
+        channel.tapePos -= speed;
+        if (channel.tapePos < 0.0)
+            channel.tapePos += kTapeLength;
+        if (!(channel.tapePos >= 0.0 && channel.tapePos < kTapeLength))
+            channel.tapePos = wrapOntoTape(channel.tapePos);
+
+        // Lay the tape between the old and the new head position as a ramp from the previous
+        // head value towards the new one; the cell under the new position keeps its content.
+        const int readCell = static_cast<int>(std::floor(channel.tapePos));
+        tape[static_cast<std::size_t>(headCell)] = channel.headValue;
+        if (readCell != headCell)
+        {
+            const double step = (y - channel.headValue) / speed;
+            int cell = headCell;
+            do
+            {
+                tape[static_cast<std::size_t>(cell)] = channel.headValue;
+                channel.headValue += step;
+                cell = (cell == 0) ? kTapeCells - 1 : cell - 1;
+            } while (cell != readCell);
+        }
+        channel.headValue = y;
+
+        const double tap = runBandPass(channel.tapBand, tape[static_cast<std::size_t>(readCell)]);
+
+        auto& upsample = channel.upsample;
+        switch (block.stepSpan)
+        {
+            case 4:
+                upsample[0] = upsample[4];
+                upsample[2] = (tap + upsample[0]) * 0.5;
+                upsample[1] = (upsample[0] + upsample[2]) * 0.5;
+                upsample[3] = (upsample[2] + tap) * 0.5;
+                upsample[4] = tap;
+                break;
+            case 3:
+                upsample[0] = upsample[3];
+                upsample[1] = ((upsample[0] + tap) + tap) / 3.0;
+                upsample[2] = ((upsample[0] + upsample[0]) + tap) / 3.0;
+                upsample[3] = tap;
+                break;
+            case 2:
+                upsample[0] = upsample[2];
+                upsample[1] = (upsample[0] + tap) * 0.5;
+                upsample[2] = tap;
+                break;
+            default:
+                upsample[0] = tap;
+                break;
+        }
+    }
+
+    Channel left;
+    Channel right;
+    int stepCounter = 0;
+};
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new TapeDelay2(audioMaster);
+}
+
+} // namespace ostrel::airwindows::fx_TapeDelay2
+
+namespace ostrel::airwindows
+{
+
+bool register_TapeDelay2()
+{
+    return registerPort<fx_TapeDelay2::TapeDelay2>();
+}
+
+} // namespace ostrel::airwindows
