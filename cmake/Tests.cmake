@@ -31,3 +31,12 @@ foreach(dir ${TWV_TEST_DIRS})
 endforeach()
 
 add_custom_target(twv_tests DEPENDS ${TWV_TEST_TARGETS})
+
+# The hosting test loads the built binaries, so it needs them built first.
+if(TARGET test_host)
+    add_dependencies(test_host TidewendVantel_VST3 TidewendVantel_LV2)
+    target_compile_definitions(test_host PRIVATE
+        TWV_VST3_BINARY_DIR="$<TARGET_FILE_DIR:TidewendVantel_VST3>"
+        TWV_LV2_BUNDLE_DIR="$<TARGET_FILE_DIR:TidewendVantel_LV2>"
+        TWV_LV2_URI="${TWV_LV2_URI}")
+endif()
