@@ -61,6 +61,8 @@ TEST_P (Hosting, LoadsWithItsBusesAndParametersAndProcessesAudio)
     // The host's own additions (a bypass parameter, MIDI controller parameters) come on top.
     EXPECT_GE (instance->getParameters().size(), 295);
 
+    // Connect the sidechain too: JUCE's LV2 wrapper reads every audio port it declares.
+    instance->enableAllBuses();
     instance->setRateAndBufferSizeDetails (48000.0, 512);
     instance->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (std::max (instance->getTotalNumInputChannels(),
