@@ -40,3 +40,8 @@ if(TARGET test_host)
         TWV_LV2_BUNDLE_DIR="$<TARGET_FILE_DIR:TidewendVantel_LV2>"
         TWV_LV2_URI="${TWV_LV2_URI}")
 endif()
+
+if(TARGET test_tools AND TARGET twv_render)
+    add_dependencies(test_tools twv_render)
+    target_compile_definitions(test_tools PRIVATE TWV_RENDER_PATH="$<TARGET_FILE:twv_render>")
+endif()
