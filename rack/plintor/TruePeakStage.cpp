@@ -1,0 +1,184 @@
+#include "rack/plintor/TruePeakStage.h"
+
+#include "rack/plintor/PlintorMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plintor
+{
+namespace
+{
+// Oversampling of the peak estimate: 8x up to 50 kHz, 4x up to 100 kHz, 2x up to 200 kHz.
+int oversamplingFor (double fs)
+{
+    if (fs <= 50000.0)
+        return 8;
+    if (fs <= 100000.0)
+        return 4;
+    if (fs <= 200000.0)
+        return 2;
+    return 1;
+}
+
+// The smoothing window's half length is one sample per 10 kHz of rate; the hold lasts 0.6 ms.
+constexpr double kSamplesPerHalfWindow = 10000.0;
+constexpr double kHoldSeconds = 0.0006;
+} // namespace
+
+void TruePeakStage::build (double fs)
+{
+    factor = oversamplingFor (fs);
+    const int half = static_cast<int> (std::floor (fs / kSamplesPerHalfWindow + 0.5));
+    smoothing = 2 * half;
+    gainDelay = kGainAlignment - smoothing;
+    hold = static_cast<int> (std::floor (kHoldSeconds * fs + 0.5));
+
+    window.assign (static_cast<std::size_t> (smoothing), 0.0f);
+    for (int j = 0; j < half; ++j)
+    {
+        const float w = static_cast<float> ((j + 0.5) / (static_cast<double> (half) * half));
+        window[static_cast<std::size_t> (j)] = w;
+        window[static_cast<std::size_t> (smoothing - 1 - j)] = w;
+    }
+
+    std::vector<float> phases;
+    designPolyphase (fs, factor, phases);
+    taps.assign (phases.size(), 0.0f);
+    for (int p = 0; p < factor; ++p)
+        for (int k = 0; k < kPolyphaseTaps; ++k)
+            taps[static_cast<std::size_t> (k * factor + p)] = phases[static_cast<std::size_t> (p * kPolyphaseTaps + k)];
+
+    for (Rail& rail : rails)
+    {
+        rail.history.fill (0.0f);
+        rail.historyPosition = 0;
+        rail.raw.fill (0.0f);
+        rail.holdRing.assign (static_cast<std::size_t> (2 * hold), 0.0f);
+        rail.release = 1.0f;
+        rail.gainRing.assign (static_cast<std::size_t> (2 * smoothing), 0.0f);
+        rail.gainDelayRing.assign (static_cast<std::size_t> (std::max (gainDelay, 1)), 0.0f);
+        rail.signal.fill (0.0f);
+    }
+    holdPosition = gainPosition = rawPosition = gainDelayPosition = signalPosition = 0;
+}
+
+template <int L>
+float TruePeakStage::interpolatedPeak (const float* newest) const noexcept
+{
+    // Phase by phase in the inner loop: each phase is its own sum over k = 0..32, so the
+    // phases run side by side in vector lanes.
+    std::array<float, L> y {};
+    const float* tap = taps.data();
+    for (int k = 0; k < kPolyphaseTaps; ++k, tap += L)
+    {
+        const float x = newest[-k];
+        for (int p = 0; p < L; ++p)
+            y[static_cast<std::size_t> (p)] += tap[p] * x;
+    }
+    float peak = 0.0f;
+    for (float v : y)
+        peak = std::max (peak, std::abs (v));
+    return peak;
+}
+
+float TruePeakStage::interpolatedPeak (const float* newest) const noexcept
+{
+    switch (factor)
+    {
+        case 8: return interpolatedPeak<8> (newest);
+        case 4: return interpolatedPeak<4> (newest);
+        case 2: return interpolatedPeak<2> (newest);
+        default: return interpolatedPeak<1> (newest);
+    }
+}
+
+float TruePeakStage::tpRail (int railIndex, float x, float ceiling, float inverseCeiling,
+                             float releaseCoefficient) noexcept
+{
+    Rail& rail = rails[static_cast<std::size_t> (railIndex)];
+
+    // Peak estimate over the stretch from x(t - 17) to x(t - 16), then x(t) joins the history.
+    const int h = rail.historyPosition;
+    rail.history[static_cast<std::size_t> (h)] = x;
+    rail.history[static_cast<std::size_t> (h + kPolyphaseTaps)] = x;
+    const float interpolated = interpolatedPeak (rail.history.data() + h + kPolyphaseTaps);
+    if (++rail.historyPosition == kPolyphaseTaps)
+        rail.historyPosition = 0;
+
+    float& rawSlot = rail.raw[static_cast<std::size_t> (rawPosition)];
+    const float rawPeak = std::abs (rawSlot);
+    rawSlot = x;
+
+    const float overshoot = std::max (std::max (rawPeak, interpolated), ceiling) * inverseCeiling;
+
+    // Hold over the previous overshoots (the current one not included), read contiguously.
+    float held = 1.0f;
+    if (hold > 0)
+    {
+        const float* recent = rail.holdRing.data() + holdPosition;
+        for (int i = 0; i < hold; ++i)
+            held = std::max (held, recent[i]);
+        rail.holdRing[static_cast<std::size_t> (holdPosition)] = overshoot;
+        rail.holdRing[static_cast<std::size_t> (holdPosition + hold)] = overshoot;
+    }
+
+    rail.release = std::max (held, rail.release + (held - rail.release) * releaseCoefficient);
+    const float gain = fastInverseSqrt (rail.release * rail.release);
+
+    float smoothed = 0.0f;
+    if (smoothing > 0)
+    {
+        rail.gainRing[static_cast<std::size_t> (gainPosition)] = gain;
+        rail.gainRing[static_cast<std::size_t> (gainPosition + smoothing)] = gain;
+        const float* newestGain = rail.gainRing.data() + gainPosition + smoothing;
+        for (int m = 0; m < smoothing; ++m)
+            smoothed += window[static_cast<std::size_t> (m)] * newestGain[-m];
+    }
+
+    if (gainDelay <= 0)
+        return smoothed;
+    float& delaySlot = rail.gainDelayRing[static_cast<std::size_t> (gainDelayPosition)];
+    const float aligned = delaySlot;
+    delaySlot = smoothed;
+    return aligned;
+}
+
+void TruePeakStage::process (float& left, float& right, const TruePeakControls& controls) noexcept
+{
+    float gainLeft = tpRail (0, left, controls.ceiling, controls.inverseCeiling, controls.releaseCoefficient);
+    float gainRight = tpRail (1, right, controls.ceiling, controls.inverseCeiling, controls.releaseCoefficient);
+
+    if (hold > 0 && ++holdPosition == hold)
+        holdPosition = 0;
+    if (smoothing > 0 && ++gainPosition == smoothing)
+        gainPosition = 0;
+    if (++rawPosition == kRawDelay)
+        rawPosition = 0;
+    if (gainDelay > 0 && ++gainDelayPosition == gainDelay)
+        gainDelayPosition = 0;
+
+    // The output scaling completes the gain's fast inverse square root; at the full ceiling the
+    // two together leave an untouched signal 0.99662083 of its level.
+    const float scale = controls.ceiling >= kCeiling
+                            ? kCeiling * fastInverseSqrt (controls.ceiling * controls.ceiling)
+                            : 1.0f;
+    gainLeft *= scale;
+    gainRight *= scale;
+    const float linked = std::min (gainLeft, gainRight);
+    gainLeft += (linked - gainLeft) * controls.link;
+    gainRight += (linked - gainRight) * controls.link;
+
+    float& leftSlot = rails[0].signal[static_cast<std::size_t> (signalPosition)];
+    float& rightSlot = rails[1].signal[static_cast<std::size_t> (signalPosition)];
+    const float delayedLeft = leftSlot;
+    const float delayedRight = rightSlot;
+    leftSlot = left;
+    rightSlot = right;
+    if (++signalPosition == kSignalDelay)
+        signalPosition = 0;
+
+    left = gainLeft * delayedLeft;
+    right = gainRight * delayedRight;
+}
+} // namespace plintor

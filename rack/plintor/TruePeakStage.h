@@ -1,0 +1,86 @@
+#pragma once
+
+#include "rack/plintor/Polyphase.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace plintor
+{
+// The maximiser's fixed output ceiling, -0.01 dB as a float, and its inverse.
+constexpr float kCeiling = 0.9988494f;
+constexpr float kInverseCeiling = 1.0011519f;
+
+// The ramped controls the stage reads every sample.
+struct TruePeakControls
+{
+    float ceiling = kCeiling;
+    float inverseCeiling = kInverseCeiling;
+    float releaseCoefficient = 1.0f;
+    float link = 0.0f;
+};
+
+// Last stage of the maximiser: keeps both channels below the ceiling, peaks between samples
+// included. Each channel runs a rail (oversampled peak estimate, hold, release with instant
+// attack, triangular smoothing and a delay lining the gain up with the signal); the two gains
+// are partly linked and applied to the signal delayed by 305 samples. Sized and cleared by
+// build; process neither allocates nor blocks.
+class TruePeakStage
+{
+public:
+    static constexpr int kSignalDelay = 305;
+    static constexpr int kRails = 2;
+
+    // Sizes and clears everything for sample rate fs.
+    void build (double fs);
+
+    // One rail, one sample: takes the channel's newest sample and returns the rail's gain for
+    // the sample that leaves the signal delay now. The shared positions advance in process.
+    float tpRail (int rail, float x, float ceiling, float inverseCeiling, float releaseCoefficient) noexcept;
+
+    // One stereo sample through both rails, the link and the signal delay, in place.
+    void process (float& left, float& right, const TruePeakControls& controls) noexcept;
+
+    int oversampling() const noexcept { return factor; }
+    int smoothingLength() const noexcept { return smoothing; }
+    int holdLength() const noexcept { return hold; }
+    int gainDelayLength() const noexcept { return gainDelay; }
+
+private:
+    // The interpolated peak e is centred this many samples back; the raw peak is read from
+    // the same place so both describe the same stretch of signal.
+    static constexpr int kRawDelay = kPolyphaseCentre;
+    // What the gain delay must add so the gain meets its sample at the signal delay's end.
+    static constexpr int kGainAlignment = kSignalDelay - kRawDelay;
+
+    struct Rail
+    {
+        std::array<float, 2 * kPolyphaseTaps> history {}; // each sample stored twice
+        int historyPosition = 0;
+        std::array<float, kRawDelay> raw {};
+        std::vector<float> holdRing;  // 2 * hold, each overshoot stored twice
+        float release = 1.0f;
+        std::vector<float> gainRing;  // 2 * smoothing, each gain stored twice
+        std::vector<float> gainDelayRing;
+        std::array<float, kSignalDelay> signal {};
+    };
+
+    template <int L>
+    float interpolatedPeak (const float* newest) const noexcept;
+    float interpolatedPeak (const float* newest) const noexcept;
+
+    int factor = 1;
+    int smoothing = 0;
+    int gainDelay = 0;
+    int hold = 0;
+    std::vector<float> taps;   // taps[k * factor + p]: phase p, k samples back
+    std::vector<float> window; // triangle of smoothing weights summing to 1
+    std::array<Rail, kRails> rails;
+    int holdPosition = 0;
+    int gainPosition = 0;
+    int rawPosition = 0;
+    int gainDelayPosition = 0;
+    int signalPosition = 0;
+};
+} // namespace plintor
