@@ -24,6 +24,21 @@ int oversamplingFor (double fs)
 // The smoothing window's half length is one sample per 10 kHz of rate; the hold lasts 0.6 ms.
 constexpr double kSamplesPerHalfWindow = 10000.0;
 constexpr double kHoldSeconds = 0.0006;
+
+// The largest of floor and n values, in four lanes so the comparisons need not wait on each
+// other (the maximum does not depend on the order).
+float largestOf (const float* values, int n, float floor) noexcept
+{
+    std::array<float, 4> lanes { floor, floor, floor, floor };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (std::size_t j = 0; j < lanes.size(); ++j)
+            lanes[j] = std::max (lanes[j], values[i + static_cast<int> (j)]);
+    float largest = std::max (std::max (lanes[0], lanes[1]), std::max (lanes[2], lanes[3]));
+    for (; i < n; ++i)
+        largest = std::max (largest, values[i]);
+    return largest;
+}
 } // namespace
 
 void TruePeakStage::build (double fs)
@@ -66,19 +81,28 @@ void TruePeakStage::build (double fs)
 template <int L>
 float TruePeakStage::interpolatedPeak (const float* newest) const noexcept
 {
-    // Phase by phase in the inner loop: each phase is its own sum over k = 0..32, so the
-    // phases run side by side in vector lanes.
-    std::array<float, L> y {};
+    // Phase by phase in the inner loop, so the phases run side by side in vector lanes; even
+    // and odd taps go to two sums so that consecutive additions do not wait on each other.
+    std::array<float, L> even {}, odd {};
     const float* tap = taps.data();
-    for (int k = 0; k < kPolyphaseTaps; ++k, tap += L)
+    int k = 0;
+    for (; k + 1 < kPolyphaseTaps; k += 2, tap += 2 * L)
     {
-        const float x = newest[-k];
+        const float x0 = newest[-k];
+        const float x1 = newest[-k - 1];
         for (int p = 0; p < L; ++p)
-            y[static_cast<std::size_t> (p)] += tap[p] * x;
+        {
+            even[static_cast<std::size_t> (p)] += tap[p] * x0;
+            odd[static_cast<std::size_t> (p)] += tap[L + p] * x1;
+        }
     }
+    for (; k < kPolyphaseTaps; ++k, tap += L)
+        for (int p = 0; p < L; ++p)
+            even[static_cast<std::size_t> (p)] += tap[p] * newest[-k];
+
     float peak = 0.0f;
-    for (float v : y)
-        peak = std::max (peak, std::abs (v));
+    for (std::size_t p = 0; p < static_cast<std::size_t> (L); ++p)
+        peak = std::max (peak, std::abs (even[p] + odd[p]));
     return peak;
 }
 
@@ -116,9 +140,7 @@ float TruePeakStage::tpRail (int railIndex, float x, float ceiling, float invers
     float held = 1.0f;
     if (hold > 0)
     {
-        const float* recent = rail.holdRing.data() + holdPosition;
-        for (int i = 0; i < hold; ++i)
-            held = std::max (held, recent[i]);
+        held = largestOf (rail.holdRing.data() + holdPosition, hold, held);
         rail.holdRing[static_cast<std::size_t> (holdPosition)] = overshoot;
         rail.holdRing[static_cast<std::size_t> (holdPosition + hold)] = overshoot;
     }
@@ -126,13 +148,16 @@ float TruePeakStage::tpRail (int railIndex, float x, float ceiling, float invers
     rail.release = std::max (held, rail.release + (held - rail.release) * releaseCoefficient);
     const float gain = fastInverseSqrt (rail.release * rail.release);
 
+    // The newest gain enters the sum directly rather than through the ring it was just stored
+    // in, which keeps the processor from waiting on that store.
     float smoothed = 0.0f;
     if (smoothing > 0)
     {
         rail.gainRing[static_cast<std::size_t> (gainPosition)] = gain;
         rail.gainRing[static_cast<std::size_t> (gainPosition + smoothing)] = gain;
         const float* newestGain = rail.gainRing.data() + gainPosition + smoothing;
-        for (int m = 0; m < smoothing; ++m)
+        smoothed = window[0] * gain;
+        for (int m = 1; m < smoothing; ++m)
             smoothed += window[static_cast<std::size_t> (m)] * newestGain[-m];
     }
 
