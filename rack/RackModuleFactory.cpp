@@ -1,0 +1,71 @@
+// The module of every rack slot. A module still being built stands in as a placeholder with the
+// real module's latency, sub-chunk and tail lengths; replacing it is a change of one line here.
+
+#include "PlaceholderSlot.h"
+#include "RackChain.h"
+#include "modules/AirwindowsMappers.h"
+#include "modules/AirwindowsSlot.h"
+#include "modules/FadeSlot.h"
+#include "modules/SvfCascadeSlot.h"
+#include "modules/TapesimSlot.h"
+#include "modules/TelephoneSlot.h"
+
+#include "core/unit/TidewendUnitTable.h"
+
+namespace twv
+{
+namespace
+{
+namespace mappers = airwindowsmappers;
+namespace unitTable = ostrel::unit::tables::Tidewend;
+
+// The tube saturation's oversampling delay, and the limiter's look-ahead and the tail it drains.
+constexpr int kSaturationLatency = 32;
+constexpr int kLimiterLatency = 4220;
+constexpr int kLimiterTail = 8316;
+
+std::unique_ptr<RackModule> placeholder (int latency, int chunk, int tail)
+{
+    return std::make_unique<PlaceholderSlot> (latency, chunk, tail);
+}
+} // namespace
+
+std::unique_ptr<RackModule> RackChain::makeDefaultModule (int slot)
+{
+    const auto airwindows = [slot] (const char* name, AirwindowsSlot::Mapper mapper) -> std::unique_ptr<RackModule>
+    {
+        return std::make_unique<AirwindowsSlot> (name, mapper, std::string ("rack.") + prefixes()[static_cast<size_t> (slot)]);
+    };
+
+    switch (slot)
+    {
+        case 0: return placeholder (0, RackModule::kDefaultChunk, 0);  // gate
+        case 1: return placeholder (0, RackModule::kDefaultChunk, 0);  // sidechain pump
+        case 2: return std::make_unique<FadeSlot>();
+        case 3: return std::make_unique<SvfCascadeSlot> (juce::dsp::StateVariableTPTFilterType::lowpass, unitTable::lopassFreq);
+        case 4: return std::make_unique<SvfCascadeSlot> (juce::dsp::StateVariableTPTFilterType::highpass, unitTable::hipassFreq);
+        case 5: return std::make_unique<TelephoneSlot>();
+        case 6: return placeholder (kSaturationLatency, RackModule::kWholeChunk, 0);  // saturation
+        case 7: return airwindows ("Distortion", mappers::distortion);
+        case 8: return placeholder (0, RackModule::kDefaultChunk, 0);  // exciter
+        case 9: return airwindows ("DeRez3", mappers::derez3);
+        case 10: return airwindows ("Pockey2", mappers::pockey2);
+        case 11: return airwindows ("TapeDust", mappers::tapedust);
+        case 12: return airwindows ("Vibrato", mappers::vibrato);
+        case 13: return placeholder (0, RackModule::kWholeChunk, 0);  // tremolo
+        case 14: return std::make_unique<TapesimSlot>();
+        case 15: return airwindows ("ChorusEnsemble", mappers::chorusEnsemble);
+        case 16: return placeholder (0, RackModule::kDefaultChunk, 0);  // flanger
+        case 17: return placeholder (0, RackModule::kDefaultChunk, 0);  // phaser
+        case 18: return airwindows ("DeBess", mappers::debess);
+        case 19: return airwindows ("TapeDelay2", mappers::tapeDelay2);
+        case 20: return std::make_unique<HallLatencyPlaceholder>();  // reverb
+        case 21: return airwindows ("Wider", mappers::wider);
+        case 22: return placeholder (0, RackModule::kDefaultChunk, 0);  // compressor
+        case 23: return placeholder (kLimiterLatency, RackModule::kWholeChunk, kLimiterTail);  // limiter
+        default: break;
+    }
+    jassertfalse;
+    return placeholder (0, RackModule::kDefaultChunk, 0);
+}
+} // namespace twv
