@@ -31,6 +31,7 @@ void copyCut(char* text, const char* source, int maxChars)
 AudioEffectX::AudioEffectX(const Description& describedAs)
     : numParams(describedAs.numParams), description(describedAs)
 {
+    std::copy(describedAs.defaults, describedAs.defaults + numParams, parameters.begin());
 }
 
 void AudioEffectX::setParameter(int index, float value)

@@ -56,6 +56,7 @@ public:
         int numParams;
         const char* const* parameterNames; // numParams entries
         const char* const* parameterLabels; // numParams entries, "" for none
+        const float* defaults; // numParams entries
     };
 
     explicit AudioEffectX(const Description& description);

@@ -2,7 +2,7 @@
 // swung by a sine whose rate is picked anew from the channel's dither state every time the sine
 // completes a cycle, so the wobble never settles into a steady tone.
 
-#include "airwindows/Dither.h"
+#include "airwindows/PortSupport.h"
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 
@@ -41,14 +41,12 @@ constexpr double kRateFloor = 0.24;
 constexpr double kRateSpan = 0.74;
 constexpr double kMaxDitherState = 4294967295.0;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kStartRate = 0.5;
 
 // Reading floor(offset) + 1 slots behind the write position must stay inside one ring turn.
 constexpr double kMaxOffset = kRingSize - 1;
 
-const AudioEffectX::Description kDescription {"Flutter2", kNumParameters, kParameterNames, kParameterLabels};
+const AudioEffectX::Description kDescription {"Flutter2", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
 } // namespace
 
@@ -59,7 +57,6 @@ public:
 
     explicit Flutter2(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
     {
-        std::copy(std::begin(kDefaults), std::end(kDefaults), parameters.begin());
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
     }
@@ -78,7 +75,7 @@ private:
     struct Channel
     {
         std::array<double, kDelayStorage> delay {};
-        double flutterPhase = kPi;
+        double flutterPhase = detail::kPi;
         double flutterRate = kStartRate;
         std::uint32_t ditherState = 0;
     };
@@ -129,9 +126,9 @@ private:
 
         const double sweep = std::sin(channel.flutterPhase);
         channel.flutterPhase += speed * channel.flutterRate;
-        if (channel.flutterPhase > kTwoPi)
+        if (channel.flutterPhase > detail::kTwoPi)
         {
-            channel.flutterPhase -= kTwoPi;
+            channel.flutterPhase -= detail::kTwoPi;
             channel.flutterRate = static_cast<double>(channel.ditherState) / kMaxDitherState * kRateSpan + kRateFloor;
         }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// What every port does at its edges: its per-channel xorshift states, the stand-in for
-// near-silent input, and the floating-point dither of the 32-bit output.
+// What every port shares: its per-channel xorshift states, the stand-in for near-silent input,
+// the floating-point dither of the 32-bit output, and the circle constants as the ports write
+// them (the doubles nearest to pi and 2 pi).
 
 #include "airwindows/Effect.h"
 
@@ -11,6 +12,9 @@
 
 namespace ostrel::airwindows::detail
 {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 6.283185307179586;
 
 // A state below this would keep the xorshift sequence near zero for a while.
 constexpr std::uint32_t kMinimumDitherState = 16386;

@@ -85,6 +85,14 @@ namespace detail
 void registerAll()
 {
     register_TapeDelay2();
+    register_Distortion();
+    register_DeRez3();
+    register_Pockey2();
+    register_TapeDust();
+    register_Vibrato();
+    register_ChorusEnsemble();
+    register_DeBess();
+    register_Wider();
     register_Flutter2();
 }
 

@@ -3,7 +3,7 @@
 // and its speed wanders with a flutter whose phase advances with the energy of the input. At
 // 88.2 kHz and above the tape steps once every few samples and the echo is interpolated back up.
 
-#include "airwindows/Dither.h"
+#include "airwindows/PortSupport.h"
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 
@@ -40,8 +40,6 @@ constexpr double kTapeLength = kTapeCells;
 // At most this many samples per tape step (176.4 kHz and above).
 constexpr int kMaxStepSpan = 4;
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 6.283185307179586;
 // The read tap's band is wider than the feedback band by the golden ratio.
 constexpr double kTapResonanceRatio = 1.618033988749895;
 
@@ -67,7 +65,7 @@ constexpr int kFirstAveragingStage = 5;
 
 using BandState = std::array<double, kBandSize>;
 
-const AudioEffectX::Description kDescription {"TapeDelay2", kNumParameters, kParameterNames, kParameterLabels};
+const AudioEffectX::Description kDescription {"TapeDelay2", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
 void setBandPass(BandState& band, double frequency, double resonance, double k)
 {
@@ -111,7 +109,6 @@ public:
 
     explicit TapeDelay2(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
     {
-        std::copy(std::begin(kDefaults), std::end(kDefaults), parameters.begin());
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
     }
@@ -158,7 +155,7 @@ private:
 
         const double frequency = std::pow(parameter(kFreq), 3.0) * 0.4 + 0.0001;
         const double resonance = std::pow(parameter(kReso), 2.0) + 0.01;
-        const double k = std::tan(kPi * frequency);
+        const double k = std::tan(detail::kPi * frequency);
         for (Channel* channel : {&left, &right})
         {
             setBandPass(channel->feedbackBand, frequency, resonance, k);
@@ -226,8 +223,8 @@ private:
     {
         const double wobble = std::sin(channel.flutterPhase);
         channel.flutterPhase += in * 0.05 * in;
-        if (channel.flutterPhase > kTwoPi)
-            channel.flutterPhase -= kTwoPi;
+        if (channel.flutterPhase > detail::kTwoPi)
+            channel.flutterPhase -= detail::kTwoPi;
         if (!std::isfinite(channel.flutterPhase))
             channel.flutterPhase = 0.0;
 

@@ -84,6 +84,13 @@ protected:
     }
 };
 
+TEST(AirwindowsPorts, AvailableListsTheTenNamesInByteOrder)
+{
+    const std::vector<std::string> expected = {"ChorusEnsemble", "DeBess", "DeRez3", "Distortion", "Flutter2",
+                                               "Pockey2", "TapeDelay2", "TapeDust", "Vibrato", "Wider"};
+    EXPECT_EQ(available(), expected);
+}
+
 TEST_P(AirwindowsPort, ParameterTableAndDefaults)
 {
     const auto& port = GetParam();
@@ -230,7 +237,7 @@ TEST_P(AirwindowsPort, OutOfRangeParametersKeepEveryAccessInsideTheEffect)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AirwindowsPort, ::testing::ValuesIn(registeredPorts()),
-                         [](const ::testing::TestParamInfo<PortCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PortCase>& port) { return std::string(port.param.name); });
 
 } // namespace
 } // namespace ostrel::airwindows::test

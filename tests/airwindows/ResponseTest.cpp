@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace ostrel::airwindows::test
@@ -112,6 +114,18 @@ TEST(TapeDelay2, HugeInputKeepsTheTapePositionValid)
     EXPECT_TRUE(std::isfinite(output.right.back()));
 }
 
+TEST(TapeDelay2, PositionStaysOnTheTapeWhenAWrapRoundsUpToItsLength)
+{
+    // At this "Time" the tape moves 1 + 1.3e-15 cells per step; on step 88200 the position
+    // lands a sliver below zero, and adding the loop length rounds to the length itself. The
+    // lay loop must still find the cell under the head.
+    auto effect = makeEffect("TapeDelay2", 44100.0);
+    effect->setParameter(0, 0x1.5edd8p-14f);
+    effect->setParameter(1, 0.5f);
+    const auto output = render(*effect, noise<double>(88400, 38), 4096);
+    EXPECT_TRUE(allFinite(output));
+}
+
 TEST(TapeDelay2, LoweringTheStepSpanMidStreamTakesATapeStepAtOnce)
 {
     // 192 kHz steps every fourth sample; dropping to 44.1 kHz must not leave the step counter
@@ -120,6 +134,171 @@ TEST(TapeDelay2, LoweringTheStepSpanMidStreamTakesATapeStepAtOnce)
     render(*effect, noise<double>(4099, 34), 4099);
     effect->setSampleRate(44100.0);
     EXPECT_TRUE(allFinite(render(*effect, noise<double>(4000, 35), 64)));
+}
+
+// ---- Distortion ---------------------------------------------------------------------------
+
+// Runs a sequence through `stages` two-point averages in a row (each starting from 0).
+std::vector<double> averaged(std::vector<double> samples, int stages)
+{
+    for (int stage = 0; stage < stages; ++stage)
+    {
+        double previous = 0.0;
+        for (auto& sample : samples)
+        {
+            const double current = sample;
+            sample = (previous + current) * 0.5;
+            previous = current;
+        }
+    }
+    return samples;
+}
+
+double spiral(double x)
+{
+    const double c = std::clamp(x, -1.2533141373155, 1.2533141373155);
+    return c == 0.0 ? 0.0 : std::sin(c * std::fabs(c)) / std::fabs(c);
+}
+
+struct StageCase
+{
+    double sampleRate;
+    int inputStages;
+    int outputStages;
+};
+
+void PrintTo(const StageCase& stages, std::ostream* os)
+{
+    *os << stages.sampleRate << " Hz";
+}
+
+class DistortionSpiral : public ::testing::TestWithParam<StageCase>
+{
+};
+
+TEST_P(DistortionSpiral, ImpulseIsAveragedShapedAndAveragedAgain)
+{
+    const auto& stages = GetParam();
+    auto effect = makeEffect("Distortion", stages.sampleRate);
+    const std::size_t length = 24;
+    const auto output = render(*effect, impulse<double>(length, 0, 0.9, -0.6), 7);
+
+    for (const double amplitude : {0.9, -0.6})
+    {
+        std::vector<double> expected(length);
+        expected[0] = amplitude;
+        expected = averaged(expected, stages.inputStages);
+        for (auto& sample : expected)
+            sample = spiral(sample);
+        expected = averaged(expected, stages.outputStages);
+
+        const auto& channel = amplitude > 0.0 ? output.left : output.right;
+        for (std::size_t i = 0; i < length; ++i)
+            ASSERT_NEAR(channel[i], expected[i], kSilenceResidue) << "sample " << i << ", amplitude " << amplitude;
+    }
+}
+
+// One averaging stage per 25 kHz before the curve (at most eight); after it, half as many less
+// one once there are four or more.
+INSTANTIATE_TEST_SUITE_P(StageCounts, DistortionSpiral,
+                         ::testing::Values(StageCase {22050.0, 0, 0}, StageCase {44100.0, 1, 0},
+                                           StageCase {48000.0, 1, 0}, StageCase {96000.0, 3, 0},
+                                           StageCase {176400.0, 7, 2}, StageCase {192000.0, 7, 2},
+                                           StageCase {200000.0, 8, 3}, StageCase {384000.0, 8, 3}));
+
+struct CurveCase
+{
+    float mode;
+    double input;
+    double expected;
+};
+
+void PrintTo(const CurveCase& curve, std::ostream* os)
+{
+    *os << "mode " << curve.mode << ", input " << curve.input;
+}
+
+class DistortionCurve : public ::testing::TestWithParam<CurveCase>
+{
+};
+
+TEST_P(DistortionCurve, SteadyInputSettlesOnTheCurveValue)
+{
+    const auto& curve = GetParam();
+    auto effect = makeEffect("Distortion", 44100.0);
+    effect->setParameter(1, curve.mode);
+    Stereo<double> input(16);
+    std::fill(input.left.begin(), input.left.end(), curve.input);
+    std::fill(input.right.begin(), input.right.end(), -curve.input);
+    const auto output = render(*effect, input, 16);
+    EXPECT_DOUBLE_EQ(output.left.back(), curve.expected);
+    EXPECT_DOUBLE_EQ(output.right.back(), -curve.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, DistortionCurve,
+                         ::testing::Values(CurveCase {0.0f, 3.0, 1.0},                  // Density saturates
+                                           CurveCase {0.25f, 2.0, 0.96},                // Drive
+                                           CurveCase {0.5f, 2.0, 1.0 / 1.2533141373155}, // Spiral
+                                           CurveCase {0.7f, 1.0, 0.987654321},          // Mojo
+                                           CurveCase {1.0f, 1.0, std::sin(1.0) * 1.1654321})); // Dyno
+
+TEST(Distortion, ModeDisplayNamesTheCurve)
+{
+    auto effect = makeEffect("Distortion", 44100.0);
+    const std::pair<float, const char*> modes[] = {
+        {0.0f, "Density"}, {0.21f, "Drive"}, {0.5f, "Spiral"}, {0.79f, "Mojo"}, {1.0f, "Dyno"}, {1.5f, ""}};
+    for (const auto& [value, name] : modes)
+    {
+        effect->setParameter(1, value);
+        EXPECT_EQ(effect->parameterDisplay(1), name) << value;
+    }
+    effect->setParameter(0, 1.0f);
+    EXPECT_EQ(effect->parameterDisplay(0), "12.00");
+    effect->setParameter(2, 0.0f);
+    EXPECT_EQ(effect->parameterDisplay(2), "-12.00");
+}
+
+// ---- Wider --------------------------------------------------------------------------------
+
+TEST(Wider, DefaultsGiveOneAndAHalfTimesTheInput)
+{
+    auto effect = makeEffect("Wider", 44100.0);
+    const auto signal = noise<double>(1000, 41);
+    const auto output = render(*effect, signal, 100);
+    for (std::size_t i = 0; i < signal.size(); ++i)
+    {
+        // (mid + side) / 2 + dry / 2, rounded along the way.
+        ASSERT_NEAR(output.left[i], 1.5 * signal.left[i], 1.0e-15) << i;
+        ASSERT_NEAR(output.right[i], 1.5 * signal.right[i], 1.0e-15) << i;
+    }
+}
+
+TEST(Wider, LeftImpulseAtFullWidthSpreadsTheDelayedSideOverTwoSamples)
+{
+    // "Width" 1 saturates the side signal of a full-scale impulse to (almost) 1 and delays it
+    // by 20 x sin(0.5)^4 samples; the mid signal passes at once. Half of mid plus side, and
+    // half of the dry input, reach each output.
+    for (const double rate : {44100.0, 96000.0})
+    {
+        auto effect = makeEffect("Wider", rate);
+        effect->setParameter(0, 1.0f);
+        const auto output = render(*effect, impulse<double>(32, 0, 1.0, 0.0), 32);
+
+        const double delay = std::pow(std::sin(0.5), 4.0) * 20.0 * (rate / 44100.0);
+        const auto near = static_cast<std::size_t>(std::floor(delay));
+        const double farLevel = delay - std::floor(delay);
+        std::vector<double> side(32);
+        side[near] = 1.0 - farLevel;
+        side[near + 1] = farLevel;
+
+        for (std::size_t i = 0; i < 32; ++i)
+        {
+            const double mid = i == 0 ? 1.0 : 0.0;
+            const double dry = i == 0 ? 1.0 : 0.0;
+            ASSERT_NEAR(output.left[i], (mid + side[i]) * 0.5 + dry * 0.5, kSilenceResidue) << i << " at " << rate;
+            ASSERT_NEAR(output.right[i], (mid - side[i]) * 0.5, kSilenceResidue) << i << " at " << rate;
+        }
+    }
 }
 
 // ---- Flutter2 -----------------------------------------------------------------------------

@@ -1,0 +1,173 @@
+// DeRez3: a stereo bit and sample-rate reducer. The input is quantised to a bit depth set by
+// "Rez", captured at a reduced rate set by "Rate", and the captured points are joined by a
+// smooth curve blended from the three latest points instead of being held as steps. All three
+// controls glide across each block from their previous values.
+
+#include "airwindows/Hosted.h"
+#include "airwindows/Ports.h"
+#include "airwindows/PortSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel::airwindows::fx_DeRez3
+{
+
+namespace
+{
+
+enum Parameter
+{
+    kRate,
+    kRez,
+    kDryWet,
+    kNumParameters
+};
+
+constexpr const char* kParameterNames[kNumParameters] = {"Rate", "Rez", "Dry/Wet"};
+constexpr const char* kParameterLabels[kNumParameters] = {"", "", ""};
+constexpr float kDefaults[kNumParameters] = {1.0f, 1.0f, 1.0f};
+
+// "Rez" spans 1 to 16 bits.
+constexpr double kBitRange = 15.0;
+constexpr double kMinimumBits = 1.0;
+// The slowest capture: one every 2000 samples.
+constexpr double kMinimumStep = 0.0005;
+
+const AudioEffectX::Description kDescription {"DeRez3", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
+
+} // namespace
+
+class DeRez3 final : public AudioEffectX
+{
+public:
+    static constexpr const char* kEffectName = "DeRez3";
+
+    explicit DeRez3(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    {
+        left.ditherState = detail::drawDitherState();
+        right.ditherState = detail::drawDitherState();
+    }
+
+    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+private:
+    struct Channel
+    {
+        double newest = 0.0;
+        double middle = 0.0;
+        double oldest = 0.0;
+        std::uint32_t ditherState = 0;
+    };
+
+    template <typename Sample>
+    void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
+    {
+        // The targets move on even for an empty block.
+        stepFrom = stepTo;
+        stepTo = std::pow(parameter(kRate), 3.0) / rateScale();
+        bitsFrom = bitsTo;
+        bitsTo = parameter(kRez) * kBitRange + kMinimumBits;
+        mixFrom = mixTo;
+        mixTo = parameter(kDryWet) * 2.0;
+
+        if (sampleFrames < 1)
+            return;
+
+        const Sample* inL = inputs[0];
+        const Sample* inR = inputs[1];
+        Sample* outL = outputs[0];
+        Sample* outR = outputs[1];
+        const double frames = static_cast<double>(sampleFrames);
+
+        for (int i = 0; i < sampleFrames; ++i)
+        {
+            // t runs from almost 1 down to 0: each value reaches its new target on the last sample.
+            const double t = static_cast<double>(sampleFrames - 1 - i) / frames;
+            double step = stepTo * (1.0 - t) + stepFrom * t;
+            const double bits = bitsTo * (1.0 - t) + bitsFrom * t;
+            const double mix = mixTo * (1.0 - t) + mixFrom * t;
+            if (!(step >= kMinimumStep))
+                step = kMinimumStep;
+            const double levels = std::exp2(bits);
+            const double wetGain = std::clamp(mix, 0.0, 1.0);
+            const double dryGain = std::clamp(2.0 - mix, 0.0, 1.0);
+
+            const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
+            const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
+
+            const double phase = curvePhase + step;
+            if (phase > 1.0)
+            {
+                curvePhase = phase - 1.0;
+                capture(left, quantise(dryL, levels));
+                capture(right, quantise(dryR, levels));
+            }
+            else
+            {
+                curvePhase = phase;
+            }
+
+            const double mixL = dryL * dryGain + curve(left) * wetGain;
+            const double mixR = dryR * dryGain + curve(right) * wetGain;
+
+            outL[i] = detail::writeOutput<Sample>(mixL, left.ditherState);
+            outR[i] = detail::writeOutput<Sample>(mixR, right.ditherState);
+        }
+    }
+
+    // The offset is half a step of the quantiser divided by the levels once more, which is how
+    // this effect has always rounded.
+    static double quantise(double x, double levels) { return std::floor(x * levels + 0.5 / levels) / levels; }
+
+    static void capture(Channel& channel, double point)
+    {
+        channel.oldest = channel.middle;
+        channel.middle = channel.newest;
+        channel.newest = point;
+    }
+
+    // A blend of the two linear segments through the three latest points.
+    double curve(const Channel& channel) const
+    {
+        const double p = curvePhase;
+        const double older = channel.oldest * (1.0 - p) + channel.middle * p;
+        const double newer = channel.middle * (1.0 - p) + channel.newest * p;
+        return ((older * (1.0 - p) + channel.middle) + newer * p) * 0.5;
+    }
+
+    double stepFrom = 1.0;
+    double stepTo = 1.0;
+    double bitsFrom = 1.0;
+    double bitsTo = 1.0;
+    double mixFrom = 1.0;
+    double mixTo = 1.0;
+    double curvePhase = 1.0;
+    Channel left;
+    Channel right;
+};
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new DeRez3(audioMaster);
+}
+
+} // namespace ostrel::airwindows::fx_DeRez3
+
+namespace ostrel::airwindows
+{
+
+bool register_DeRez3()
+{
+    return registerPort<fx_DeRez3::DeRez3>();
+}
+
+} // namespace ostrel::airwindows

@@ -1,0 +1,197 @@
+// Pockey2: a stereo lo-fi crusher. Each sample is compressed with a mu-law curve (mu = 255),
+// truncated to a number of levels set by "DeRez", expanded again, and held for a number of
+// samples set by "DeFreq"; each new held value is only partly taken at once, by an amount that
+// shrinks when the signal moves fast.
+
+#include "airwindows/Hosted.h"
+#include "airwindows/Ports.h"
+#include "airwindows/PortSupport.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel::airwindows::fx_Pockey2
+{
+
+namespace
+{
+
+enum Parameter
+{
+    kDeFreq,
+    kDeRez,
+    kDryWet,
+    kNumParameters
+};
+
+constexpr const char* kParameterNames[kNumParameters] = {"DeFreq", "DeRez", "Dry/Wet"};
+constexpr const char* kParameterLabels[kNumParameters] = {"", "", ""};
+constexpr float kDefaults[kNumParameters] = {0.0f, 0.66f, 1.0f};
+
+// "DeRez" spans 4 to 16 bits.
+constexpr double kBitRange = 12.0;
+constexpr double kMinimumBits = 4.0;
+// Truncation needs at least one level (no 0 / 0); the top keeps the count an int.
+constexpr double kMinimumLevels = 1.0;
+constexpr double kMaximumLevels = 1073741824.0; // 2^30
+// "DeFreq" 1 holds each value for 32 samples at 44.1 kHz.
+constexpr double kMaxHold = 32.0;
+constexpr double kHoldLimit = 1.0e9;
+
+constexpr double kMu = 255.0;
+// The compressor divides by ln 255 (not ln 256), so full scale compresses to about 1.0007.
+constexpr double kLogMu = 5.541263545158426;
+// Expanding raises 2 to 8 x e, that is 256^e.
+constexpr double kExpandOctaves = 8.0;
+constexpr double kGoldenRatioInverse = 0.6180339887498949;
+
+const AudioEffectX::Description kDescription {"Pockey2", kNumParameters, kParameterNames, kParameterLabels,
+                                              kDefaults};
+
+double bitDepth(double deRez)
+{
+    return deRez * kBitRange + kMinimumBits;
+}
+
+double crush(double in, double levels)
+{
+    double c = std::clamp(in, -1.0, 1.0);
+    if (c > 0.0)
+        c = std::log(c * kMu + 1.0) / kLogMu;
+    if (c < 0.0)
+        c = std::log(std::fabs(c) * kMu + 1.0) / -kLogMu;
+
+    const double truncated = std::trunc(c * levels);
+
+    double e = std::clamp(truncated / levels, -1.0, 1.0);
+    if (e > 0.0)
+        e = (std::pow(2.0, kExpandOctaves * e) - 1.0) / kMu;
+    if (e < 0.0)
+        e = (std::pow(2.0, kExpandOctaves * std::fabs(e)) - 1.0) / -kMu;
+    return e;
+}
+
+} // namespace
+
+class Pockey2 final : public AudioEffectX
+{
+public:
+    static constexpr const char* kEffectName = "Pockey2";
+
+    explicit Pockey2(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    {
+        left.ditherState = detail::drawDitherState();
+        right.ditherState = detail::drawDitherState();
+    }
+
+    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+    void getParameterDisplay(int index, char* text) override
+    {
+        if (index == kDeRez)
+            displayNumber(static_cast<float>(bitDepth(parameter(kDeRez))), text);
+        else
+            AudioEffectX::getParameterDisplay(index, text);
+    }
+
+private:
+    struct Channel
+    {
+        double lastInput = 0.0;
+        double held = 0.0;
+        double heldBefore = 0.0;
+        std::uint32_t ditherState = 0;
+    };
+
+    template <typename Sample>
+    void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
+    {
+        if (sampleFrames < 1)
+            return;
+
+        const double scale = rateScale();
+        double levelsExact = std::exp2(bitDepth(parameter(kDeRez)));
+        if (!(levelsExact >= kMinimumLevels))
+            levelsExact = kMinimumLevels;
+        const auto levels = static_cast<double>(static_cast<int>(std::min(levelsExact, kMaximumLevels)));
+        double holdExact = std::floor(std::pow(parameter(kDeFreq), 3.0) * kMaxHold * scale);
+        if (!(holdExact >= 0.0))
+            holdExact = 0.0;
+        const auto holdLength = static_cast<double>(static_cast<int>(std::min(holdExact, kHoldLimit)));
+        const double wet = parameter(kDryWet);
+        const double dry = 1.0 - wet;
+        const bool fullyWet = parameters[kDryWet] == 1.0f;
+
+        const Sample* inL = inputs[0];
+        const Sample* inR = inputs[1];
+        Sample* outL = outputs[0];
+        Sample* outR = outputs[1];
+
+        for (int i = 0; i < sampleFrames; ++i)
+        {
+            const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
+            const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
+
+            const double crushedL = crush(dryL, levels);
+            const double crushedR = crush(dryR, levels);
+
+            if (holdCountdown < 1.0)
+            {
+                left.held = crushedL;
+                right.held = crushedR;
+                holdCountdown = holdLength;
+            }
+            const double takeL = std::max(0.0, kGoldenRatioInverse - std::fabs(crushedL - left.lastInput) * scale);
+            const double takeR = std::max(0.0, kGoldenRatioInverse - std::fabs(crushedR - right.lastInput) * scale);
+            holdCountdown -= 1.0;
+
+            double wetL = glide(left, takeL, dryL);
+            double wetR = glide(right, takeR, dryR);
+            if (!fullyWet)
+            {
+                wetL = dryL * dry + wetL * wet;
+                wetR = dryR * dry + wetR * wet;
+            }
+
+            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
+            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+        }
+    }
+
+    static double glide(Channel& channel, double take, double in)
+    {
+        const double sig = (1.0 - take) * channel.heldBefore + take * channel.held;
+        channel.heldBefore = channel.held;
+        channel.lastInput = in;
+        return sig;
+    }
+
+    Channel left;
+    Channel right;
+    double holdCountdown = 0.0;
+};
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new Pockey2(audioMaster);
+}
+
+} // namespace ostrel::airwindows::fx_Pockey2
+
+namespace ostrel::airwindows
+{
+
+bool register_Pockey2()
+{
+    return registerPort<fx_Pockey2::Pockey2>();
+}
+
+} // namespace ostrel::airwindows

@@ -1,0 +1,176 @@
+// TapeDust: a stereo noise and smearing effect. Every sample it draws a random averaging length
+// per channel, averages the recent input over that length (wearing away the treble), and adds a
+// faint noise whose level falls where the signal moves fast.
+
+#include "airwindows/Hosted.h"
+#include "airwindows/Ports.h"
+#include "airwindows/PortSupport.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ostrel::airwindows::fx_TapeDust
+{
+
+namespace
+{
+
+enum Parameter
+{
+    kDust,
+    kDryWet,
+    kNumParameters
+};
+
+constexpr const char* kParameterNames[kNumParameters] = {"Dust", "Dry/Wet"};
+constexpr const char* kParameterLabels[kNumParameters] = {"", ""};
+constexpr float kDefaults[kNumParameters] = {0.0f, 1.0f};
+
+// The nine most recent inputs, newest first; the storage has two spare slots.
+constexpr int kTaps = 9;
+constexpr int kHistoryStorage = 11;
+// "Dust" 1 lets the averaging length wander by up to five samples and the noise reach 0.01.
+constexpr double kRangeScale = 5.0;
+constexpr double kFuzzPerRange = 0.002;
+constexpr double kOffsetPerRange = 0.4;
+constexpr double kRandMax = 32767.0;
+
+const AudioEffectX::Description kDescription {"TapeDust", kNumParameters, kParameterNames, kParameterLabels,
+                                              kDefaults};
+
+} // namespace
+
+class TapeDust final : public AudioEffectX
+{
+public:
+    static constexpr const char* kEffectName = "TapeDust";
+
+    explicit TapeDust(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    {
+        left.ditherState = detail::drawDitherState();
+        right.ditherState = detail::drawDitherState();
+    }
+
+    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+private:
+    struct Channel
+    {
+        std::array<double, kHistoryStorage> history {};
+        std::uint32_t ditherState = 0;
+    };
+
+    struct BlockSettings
+    {
+        double range;
+        double fuzz;
+        double offset;
+    };
+
+    template <typename Sample>
+    void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
+    {
+        BlockSettings block {};
+        block.range = std::pow(parameter(kDust), 2.0) * kRangeScale;
+        block.fuzz = block.range * kFuzzPerRange;
+        block.offset = block.range * kOffsetPerRange + 1.0;
+        const double wet = parameter(kDryWet);
+        const double dry = 1.0 - wet;
+        const bool mixesDry = parameters[kDryWet] < 1.0f;
+
+        if (sampleFrames < 1)
+            return;
+
+        const Sample* inL = inputs[0];
+        const Sample* inR = inputs[1];
+        Sample* outL = outputs[0];
+        Sample* outR = outputs[1];
+
+        for (int i = 0; i < sampleFrames; ++i)
+        {
+            const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
+            const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
+            remember(left, dryL);
+            remember(right, dryR);
+
+            const double drawL = detail::rand() / kRandMax;
+            const double drawR = detail::rand() / kRandMax;
+            // The noise alternates its sign every sample, on both channels alike.
+            const double sign = flip ? -1.0 : 1.0;
+            flip = !flip;
+
+            double wetL = smear(left, drawL, sign, block);
+            double wetR = smear(right, drawR, sign, block);
+            if (mixesDry)
+            {
+                wetL = wetL * wet + dryL * dry;
+                wetR = wetR * wet + dryR * dry;
+            }
+
+            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
+            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+        }
+    }
+
+    static void remember(Channel& channel, double in)
+    {
+        auto& history = channel.history;
+        for (int k = kTaps - 1; k > 0; --k)
+            history[static_cast<std::size_t>(k)] = history[static_cast<std::size_t>(k - 1)];
+        history[0] = in;
+    }
+
+    // The average of the last `depth` inputs (the last one counted by its fractional part),
+    // plus the noise.
+    static double smear(const Channel& channel, double draw, double sign, const BlockSettings& block)
+    {
+        const auto& history = channel.history;
+        const double depth = draw * block.range + block.offset;
+        double noise = (1.0 - std::fabs(history[0] - history[1])) * block.fuzz * draw;
+        if (sign < 0.0)
+            noise = -noise;
+
+        std::array<double, kTaps> weights {};
+        double remaining = depth;
+        for (auto& weight : weights)
+        {
+            weight = std::min(remaining, 1.0);
+            remaining = remaining > 1.0 ? remaining - 1.0 : 0.0;
+        }
+
+        double sum = noise + history[0] * (weights[0] / depth);
+        for (int k = 1; k < kTaps; ++k)
+            sum += history[static_cast<std::size_t>(k)] * (weights[static_cast<std::size_t>(k)] / depth);
+        return sum;
+    }
+
+    Channel left;
+    Channel right;
+    bool flip = true;
+};
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new TapeDust(audioMaster);
+}
+
+} // namespace ostrel::airwindows::fx_TapeDust
+
+namespace ostrel::airwindows
+{
+
+bool register_TapeDust()
+{
+    return registerPort<fx_TapeDust::TapeDust>();
+}
+
+} // namespace ostrel::airwindows

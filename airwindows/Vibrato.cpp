@@ -1,0 +1,194 @@
+// Vibrato: a stereo pitch vibrato. A delay line is read at a position that a sine sweeps, and
+// that sine's rate can itself be swept by a second sine (FM). A small high-frequency
+// compensation stage before the line, working on even and odd samples apart, makes up for the
+// treble that the interpolated read loses. All rates are per sample: the sample rate is not used.
+
+#include "airwindows/Hosted.h"
+#include "airwindows/HighFrequencyCompensation.h"
+#include "airwindows/Ports.h"
+#include "airwindows/PortSupport.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ostrel::airwindows::fx_Vibrato
+{
+
+namespace
+{
+
+enum Parameter
+{
+    kSpeed,
+    kDepth,
+    kFmSpeed,
+    kFmDepth,
+    kInvWet,
+    kNumParameters
+};
+
+constexpr const char* kParameterNames[kNumParameters] = {"Speed", "Depth", "FMSpeed", "FMDepth", "Inv/Wet"};
+constexpr const char* kParameterLabels[kNumParameters] = {"", "", "", "", ""};
+constexpr float kDefaults[kNumParameters] = {0.3f, 0.0f, 0.4f, 0.0f, 1.0f};
+
+// Every sample is written twice, kLoop slots apart, so a read up to kLoop slots ahead of the
+// write position needs no wrap.
+constexpr int kLoop = 8192;
+constexpr int kLineStorage = 16386;
+// Reads take three slots from floor(offset) on; the largest offset keeps them inside the line.
+constexpr double kMaxOffset = kLineStorage - 3 - kLoop;
+constexpr double kSpeedFloor = 0.1;
+constexpr double kDepthScale = 4.0;
+// The interpolation adds back a little of the curvature it smooths away.
+constexpr double kInterpolationCorrection = -50.0;
+
+const AudioEffectX::Description kDescription {"Vibrato", kNumParameters, kParameterNames, kParameterLabels,
+                                              kDefaults};
+
+// "Inv/Wet" runs from the inverted wet signal (-1) through the dry signal (0) to the wet one (1).
+double wetFor(double invWet)
+{
+    return invWet * 2.0 - 1.0;
+}
+
+} // namespace
+
+class Vibrato final : public AudioEffectX
+{
+public:
+    static constexpr const char* kEffectName = "Vibrato";
+
+    explicit Vibrato(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    {
+        left.ditherState = detail::drawDitherState();
+        right.ditherState = detail::drawDitherState();
+    }
+
+    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
+    {
+        processBlock(inputs, outputs, sampleFrames);
+    }
+
+    void getParameterDisplay(int index, char* text) override
+    {
+        if (index == kInvWet)
+            displayNumber(wetFor(parameter(kInvWet)), text);
+        else
+            AudioEffectX::getParameterDisplay(index, text);
+    }
+
+private:
+    struct Channel
+    {
+        std::array<double, kLineStorage> delay {};
+        detail::HighFrequencyCompensation compensation;
+        std::uint32_t ditherState = 0;
+    };
+
+    template <typename Sample>
+    void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
+    {
+        if (sampleFrames < 1)
+            return;
+
+        const double speed = std::pow(parameter(kSpeed) + kSpeedFloor, 6.0);
+        const double depth = std::pow(parameter(kDepth), 3.0) / std::sqrt(speed) * kDepthScale;
+        const double fmSpeed = std::pow(parameter(kFmSpeed) + kSpeedFloor, 6.0);
+        const double fmDepth = std::pow(parameter(kFmDepth), 3.0) / std::sqrt(fmSpeed);
+        const double wet = wetFor(parameter(kInvWet));
+
+        const Sample* inL = inputs[0];
+        const Sample* inR = inputs[1];
+        Sample* outL = outputs[0];
+        Sample* outR = outputs[1];
+
+        for (int i = 0; i < sampleFrames; ++i)
+        {
+            const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
+            const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
+
+            if (writePos < 1 || writePos > kLoop)
+                writePos = kLoop;
+            write(left, dryL + left.compensation.boost(dryL, flip));
+            write(right, dryR + right.compensation.boost(dryR, flip));
+
+            double offset = std::sin(lfoPhase) * depth + depth;
+            if (!(offset >= 0.0))
+                offset = 0.0;
+            offset = std::min(offset, kMaxOffset);
+            const double whole = std::floor(offset);
+            const double fraction = offset - whole;
+            const int readPos = writePos + static_cast<int>(whole);
+            double wetL = read(left, readPos, fraction);
+            double wetR = read(right, readPos, fraction);
+
+            lfoPhase += std::sin(fmPhase) * fmSpeed * fmDepth + speed;
+            fmPhase += fmSpeed;
+            if (lfoPhase > detail::kTwoPi)
+                lfoPhase -= detail::kTwoPi;
+            if (lfoPhase < 0.0)
+                lfoPhase += detail::kTwoPi;
+            if (fmPhase > detail::kTwoPi)
+                fmPhase -= detail::kTwoPi;
+
+            flip = !flip;
+            --writePos;
+
+            if (wet != 1.0)
+            {
+                wetL = dryL * (1.0 - std::fabs(wet)) + wetL * wet;
+                wetR = dryR * (1.0 - std::fabs(wet)) + wetR * wet;
+            }
+
+            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
+            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+        }
+    }
+
+    void write(Channel& channel, double x) const
+    {
+        channel.delay[static_cast<std::size_t>(writePos)] = x;
+        channel.delay[static_cast<std::size_t>(writePos + kLoop)] = x;
+    }
+
+    static double read(const Channel& channel, int position, double fraction)
+    {
+        const auto index = static_cast<std::size_t>(position);
+        const double a = channel.delay[index];
+        const double b = channel.delay[index + 1];
+        const double c = channel.delay[index + 2];
+        double y = ((1.0 - fraction) * a + b) + fraction * c;
+        y += ((a - b) - (b - c)) / kInterpolationCorrection;
+        return y * 0.5;
+    }
+
+    Channel left;
+    Channel right;
+    int writePos = 0;
+    double lfoPhase = detail::kPi / 2.0;
+    double fmPhase = detail::kPi / 2.0;
+    bool flip = false;
+};
+
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new Vibrato(audioMaster);
+}
+
+} // namespace ostrel::airwindows::fx_Vibrato
+
+namespace ostrel::airwindows
+{
+
+bool register_Vibrato()
+{
+    return registerPort<fx_Vibrato::Vibrato>();
+}
+
+} // namespace ostrel::airwindows
