@@ -83,16 +83,25 @@ void Upsampler::clear()
 
 void Upsampler::process (const float* in, float* out, int numSamples, const std::vector<float>& kernel)
 {
+    // Zero-stuffing puts each input sample at the last oversampled position of
+    // its group, the position the downsampler keeps; so the round trip is a
+    // whole 32 host samples and not a fraction less. The group's last output
+    // uses phase 0 on the newest input, every earlier one the next phase on the
+    // input before it (its 33rd tap is beyond the prototype and zero).
     for (int n = 0; n < numSamples; ++n)
     {
         push (history, kUpTapsPerPhase, writeIndex, in[n]);
         const float* newestFirst = history.data() + writeIndex;
         for (int i = 0; i < factor; ++i)
         {
-            const float* taps = kernel.data() + i * kUpTapsPerPhase;
+            const bool lastOfGroup = i == factor - 1;
+            const int phase = lastOfGroup ? 0 : i + 1;
+            const float* taps = kernel.data() + phase * kUpTapsPerPhase;
+            const float* samples = lastOfGroup ? newestFirst : newestFirst + 1;
+            const int tapCount = lastOfGroup ? kUpTapsPerPhase : kUpTapsPerPhase - 1;
             float sum = 0.0f;
-            for (int j = 0; j < kUpTapsPerPhase; ++j)
-                sum += taps[j] * newestFirst[j];
+            for (int j = 0; j < tapCount; ++j)
+                sum += taps[j] * samples[j];
             out[n * factor + i] = sum;
         }
     }
