@@ -40,6 +40,18 @@ constexpr double kTapeLength = kTapeCells;
 // At most this many samples per tape step (176.4 kHz and above).
 constexpr int kMaxStepSpan = 4;
 
+// "Freq" reaches 0.4 of the sample rate (cubed, so most of its travel is low); "Reso" narrows
+// the bands from the widest resonance up.
+constexpr double kMaxFrequency = 0.4;
+constexpr double kMinFrequency = 0.0001;
+constexpr double kMinResonance = 0.01;
+// "Time" 1 runs the tape 26 times as fast as "Time" 0.
+constexpr double kMaxSpeedUp = 25.0;
+// The flutter swings the speed more for brighter feedback, and its phase advances with the
+// energy of the input.
+constexpr double kFlutterPerFrequency = 0.09;
+constexpr double kFlutterBase = 0.025;
+constexpr double kFlutterPhasePerEnergy = 0.05;
 // The read tap's band is wider than the feedback band by the golden ratio.
 constexpr double kTapResonanceRatio = 1.618033988749895;
 
@@ -153,8 +165,8 @@ private:
         if (stepCounter >= block.stepSpan)
             stepCounter = block.stepSpan - 1;
 
-        const double frequency = std::pow(parameter(kFreq), 3.0) * 0.4 + 0.0001;
-        const double resonance = std::pow(parameter(kReso), 2.0) + 0.01;
+        const double frequency = std::pow(parameter(kFreq), 3.0) * kMaxFrequency + kMinFrequency;
+        const double resonance = std::pow(parameter(kReso), 2.0) + kMinResonance;
         const double k = std::tan(detail::kPi * frequency);
         for (Channel* channel : {&left, &right})
         {
@@ -162,9 +174,9 @@ private:
             setBandPass(channel->tapBand, frequency, resonance * kTapResonanceRatio, k);
         }
 
-        block.tapeSpeed = std::pow(parameter(kTime), 4.0) * 25.0 + 1.0;
+        block.tapeSpeed = std::pow(parameter(kTime), 4.0) * kMaxSpeedUp + 1.0;
         block.feedback = std::pow(parameter(kRegen), 2.0);
-        block.flutterDepth = (frequency * 0.09 + 0.025) * (std::pow(parameter(kFlutter), 5.0) * block.tapeSpeed);
+        block.flutterDepth = (frequency * kFlutterPerFrequency + kFlutterBase) * (std::pow(parameter(kFlutter), 5.0) * block.tapeSpeed);
 
         const double wetUnclamped = parameter(kDryWet) * 2.0;
         const double wetGain = std::clamp(wetUnclamped, 0.0, 1.0);
@@ -222,7 +234,7 @@ private:
     static void tapeStep(Channel& channel, double in, const BlockSettings& block)
     {
         const double wobble = std::sin(channel.flutterPhase);
-        channel.flutterPhase += in * 0.05 * in;
+        channel.flutterPhase += in * kFlutterPhasePerEnergy * in;
         if (channel.flutterPhase > detail::kTwoPi)
             channel.flutterPhase -= detail::kTwoPi;
         if (!std::isfinite(channel.flutterPhase))
