@@ -1,6 +1,7 @@
 #include "ReverseEngine.h"
 
 #include "core/unit/TidewendUnitTable.h"
+#include "rack/RackModule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,13 +59,6 @@ constexpr double kTimeToDecay = 0.29765;
 constexpr float kReverbDiffusion = 1.0f;
 
 const ostrel::airwindows::SeedKey kDelayKey { "Tidewend", "reverse.delay" };
-
-// The identity character the engine consults until the processor hands it its own.
-const ostrel::unit::UnitCharacter& identityUnit()
-{
-    static const ostrel::unit::UnitCharacter reference { &unitEntries::table, ostrel::unit::unitReference, false };
-    return reference;
-}
 
 int longestWindow (double rate)
 {
@@ -126,7 +120,7 @@ void applyRamp (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& r
 } // namespace
 
 ReverseEngine::ReverseEngine()
-    : unit (&identityUnit()),
+    : unit (&referenceUnit()),
       delayEffect (ostrel::airwindows::create ("TapeDelay2", kDelayKey)),
       sinceBegin (kPositionCeiling),
       minHold (static_cast<std::int32_t> (std::lround (kMinHoldSeconds * 44100.0)))
@@ -261,7 +255,8 @@ void ReverseEngine::setAirwindows (const Settings& settings)
 void ReverseEngine::copyCapture (const juce::AudioBuffer<float>& capture, int numSamples)
 {
     const int channels = capture.getNumChannels();
-    if (channels == 0 || capture.hasBeenCleared())
+    const int available = std::min (numSamples, capture.getNumSamples());
+    if (channels == 0 || available < 1 || capture.hasBeenCleared())
     {
         captureBuffer.clear();
         return;
@@ -269,20 +264,26 @@ void ReverseEngine::copyCapture (const juce::AudioBuffer<float>& capture, int nu
 
     for (int channel = 0; channel < 2; ++channel)
     {
-        captureBuffer.copyFrom (channel, 0, capture, std::min (channel, channels - 1), 0, numSamples);
-        sanitise (captureBuffer.getWritePointer (channel), numSamples);
+        captureBuffer.copyFrom (channel, 0, capture, std::min (channel, channels - 1), 0, available);
+        sanitise (captureBuffer.getWritePointer (channel), available);
+        if (available < numSamples)
+            captureBuffer.clear (channel, available, numSamples - available);
     }
 }
 
 void ReverseEngine::process (const juce::AudioBuffer<float>& capture, juce::AudioBuffer<float>& output, int numSamples,
                              const Settings& settings, const int* triggers, int numTriggers)
 {
+    // Not prepared yet: there is nothing to play into.
+    if (bufferOut.getNumChannels() < 2 || captureBuffer.getNumSamples() < 1)
+        return;
+
     const int n = std::clamp (numSamples, 0, std::min (maxBlock, captureBuffer.getNumSamples()));
     if (triggers == nullptr)
         numTriggers = 0;
 
     if (n > 0)
-        copyCapture (capture, std::min (n, capture.getNumSamples()));
+        copyCapture (capture, n);
 
     bufferOut.clear();
     reverbOut.clear();
@@ -376,16 +377,19 @@ void ReverseEngine::process (const juce::AudioBuffer<float>& capture, juce::Audi
         if (beginNow)
             beginWindow (settings, refreshLength, restartTaken);
 
-        int end = n;
+        // Segments end at the window end, the next trigger and, while a request
+        // waits, the end of the hold; 64-bit so huge lengths cannot wrap.
+        std::int64_t end = n;
         if (! stopped.load())
-            end = std::min (end, pos + std::max (1, windowLength - windowPosition));
+            end = std::min<std::int64_t> (end, std::int64_t { pos } + std::max (1, windowLength - windowPosition));
         if (triggerAhead)
-            end = std::min (end, std::max (pos + 1, triggers[nextTrigger]));
+            end = std::min<std::int64_t> (end, std::max (pos + 1, triggers[nextTrigger]));
         if (hold > 0 && (unfreezePending || restartRequested.load()))
-            end = std::min (end, pos + hold);
+            end = std::min<std::int64_t> (end, std::int64_t { pos } + hold);
 
-        runSegment (settings, pos, end - pos);
-        pos = end;
+        const int segmentEnd = static_cast<int> (end);
+        runSegment (settings, pos, segmentEnd - pos);
+        pos = segmentEnd;
     }
 
     finishPaths (settings, n);

@@ -1,6 +1,7 @@
 #include "EngineHarness.h"
 
 #include "core/unit/TidewendUnitTable.h"
+#include "rack/RackModule.h"
 
 #include <gtest/gtest.h>
 
@@ -398,6 +399,28 @@ TEST (ReverseEngine, ChunkBeyondMaxBlockIsCutAndZeroSamplesAreHarmless)
     EXPECT_EQ (out.getSample (0, 64), 7.0f);
 }
 
+TEST (ReverseEngine, UnpreparedEngineAndExtremeLengthsAreHarmless)
+{
+    juce::AudioBuffer<float> in (2, 64), out (2, 64);
+    in.clear();
+    out.clear();
+    {
+        twv::ReverseEngine unprepared;
+        unprepared.process (in, out, 64, Settings {}, nullptr, 0);
+        EXPECT_EQ (out.getSample (0, 0), 0.0f);
+    }
+
+    EngineHarness h;
+    Settings s;
+    s.windowLength = std::numeric_limits<std::int32_t>::max();
+    s.refreshLength = std::numeric_limits<std::int32_t>::min();
+    s.crossfadeLength = std::numeric_limits<std::int32_t>::max();
+    s.triggerMode = twv::ReverseEngine::triggerMidi;
+    const auto result = h.run (noise (1000), s, { 10, 500 });
+    EXPECT_EQ (result.phase[10], 0.0f);
+    EXPECT_EQ (h.engine.bufferReverser.written, 1000);
+}
+
 TEST (ReverseEngine, ReverbPathIsHeldBackByTheHallsLatency)
 {
     for (double rate : { 44100.0, 48000.0, 96000.0 })
@@ -519,5 +542,42 @@ INSTANTIATE_TEST_SUITE_P (RatesAndUnits, DelayMapping, ::testing::Values (
     DelayMappingCase { 96000.0, ostrel::unit::unit2, 0.3f, 176400.0, 48000.0, 1.00904, 1.00056 },
     DelayMappingCase { 44100.0, ostrel::unit::unit3, 1.0f, 88200.0, 44100.0, 1.01049, 0.99904 },   // deviated: capped at 0.95
     DelayMappingCase { 44100.0, ostrel::unit::unitReference, 1.0f, 88200.0, 44100.0, 0.0, 0.0 })); // no cap without a deviation
+
+struct DecayCase
+{
+    ostrel::unit::Unit unit;
+    float decay;
+    float expected;
+};
+
+class ReverbDecay : public ::testing::TestWithParam<DecayCase> {};
+
+TEST_P (ReverbDecay, IsDeviatedOnTheReverberationTimeScale)
+{
+    const auto& c = GetParam();
+    twv::ReverseEngine engine;
+    EXPECT_EQ (engine.unit, &twv::referenceUnit()) << "the engine starts from the identity unit";
+    const ostrel::unit::UnitCharacter character (&ostrel::unit::tables::Tidewend::table, c.unit, false);
+    engine.unit = &character;
+    engine.prepare (48000.0, 64);
+
+    Settings s;
+    s.reverbDecay = c.decay;
+    engine.setAirwindows (s);
+    EXPECT_FLOAT_EQ (engine.reverb.hall().parameters().decay, c.expected);
+    EXPECT_EQ (engine.reverb.hall().parameters().diffusion1, 1.0f);
+}
+
+float deviatedDecay (double decay, double factor)
+{
+    return static_cast<float> (std::pow (std::clamp (std::pow (decay, 3.3596505963379806) * factor, 0.0, 1.0), 0.29765));
+}
+
+INSTANTIATE_TEST_SUITE_P (Units, ReverbDecay, ::testing::Values (
+    DecayCase { ostrel::unit::unitReference, 0.4032f, 0.4032f },
+    DecayCase { ostrel::unit::unit1, 0.4032f, deviatedDecay (0.4032f, 0.9826) },
+    DecayCase { ostrel::unit::unit3, 0.4032f, deviatedDecay (0.4032f, 1.02207) },
+    DecayCase { ostrel::unit::unit3, 1.0f, 1.0f },           // clamped at the longest time
+    DecayCase { ostrel::unit::unitReference, 1.5f, 1.0f })); // out of range: clamped
 
 } // namespace
