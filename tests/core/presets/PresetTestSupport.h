@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/PluginProcessor.h"
+#include "core/presets/PresetManager.h"
+#include "support/JuceSupport.h"
+
+namespace twv::test
+{
+inline juce::File presetFixture (const char* name)
+{
+    return juce::File (TWV_SOURCE_DIR).getChildFile ("tests/core/presets/fixtures").getChildFile (name);
+}
+
+// A processor with a preset manager bound to it, as the editor builds them.
+struct PresetTest : JuceTest
+{
+    OSTidewendAudioProcessor processor;
+    PresetManager manager { processor };
+
+    float value (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    void set (const juce::String& id, float realValue)
+    {
+        auto* parameter = processor.apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+    }
+
+    juce::var property (const char* name) const { return processor.apvts.state.getProperty (name); }
+};
+} // namespace twv::test
