@@ -1,5 +1,7 @@
 #include "rack/hall/AtRate.h"
 
+#include "rack/hall/StereoDot.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -162,7 +164,9 @@ void AtRate::prepare (double newHostRate, double newInternalRate, int innerLaten
 
     inputPhases.clear();
     outputPhases.clear();
-    if (interpolation == Interpolation::polyphase)
+    fastInputFilter.setTaps (inputCoefficients->getRawCoefficients(), tapsOf (inputCoefficients));
+    fastOutputFilter.setTaps (outputCoefficients->getRawCoefficients(), tapsOf (outputCoefficients));
+    if (conversion == Conversion::polyphase)
     {
         // The input interpolators start at position 0 (a fresh one takes a sample first), the
         // output interpolators at the start fraction.
@@ -250,6 +254,8 @@ void AtRate::reset()
         interpolator->reset();
     for (auto* filter : { &inputFilterLeft, &inputFilterRight, &outputFilterLeft, &outputFilterRight })
         filter->reset();
+    fastInputFilter.reset();
+    fastOutputFilter.reset();
 
     inputFill = 0;
     for (auto* fifo : { &inputFifoLeft, &inputFifoRight, &outputFifoLeft, &outputFifoRight })
@@ -271,11 +277,27 @@ int AtRate::convertIn (const float* inL, const float* inR, int numSamples) noexc
     float* fifoLeft = inputFifoLeft.data();
     float* fifoRight = inputFifoRight.data();
 
+    const bool polyphase = inputPhases.isBuilt();
+
     for (int i = 0; i < numSamples; ++i)
     {
         const int at = kHistory + inputFill + i;
-        fifoLeft[at] = hasInputFilter ? inputFilterLeft.processSample (inL[i]) : inL[i];
-        fifoRight[at] = hasInputFilter ? inputFilterRight.processSample (inR[i]) : inR[i];
+        float left = inL[i];
+        float right = inR[i];
+        if (hasInputFilter)
+        {
+            if (polyphase)
+            {
+                fastInputFilter.processSample (left, right);
+            }
+            else
+            {
+                left = inputFilterLeft.processSample (left);
+                right = inputFilterRight.processSample (right);
+            }
+        }
+        fifoLeft[at] = left;
+        fifoRight[at] = right;
     }
     inputFill += numSamples;
 
@@ -284,7 +306,6 @@ int AtRate::convertIn (const float* inL, const float* inR, int numSamples) noexc
 
     int made = 0;
     int consumed = 0;
-    const bool polyphase = inputPhases.isBuilt();
 
     while (made < internalCapacity)
     {
@@ -296,8 +317,8 @@ int AtRate::convertIn (const float* inL, const float* inR, int numSamples) noexc
                 inputPosition -= 1.0;
             }
             // The memory is the kHistory samples before the read position.
-            sincDotStereo (inputPhases.weightsAt (inputPosition), fifoLeft + consumed, fifoRight + consumed,
-                           internalLeft[static_cast<std::size_t> (made)], internalRight[static_cast<std::size_t> (made)]);
+            dotStereo (inputPhases.weightsAt (inputPosition), fifoLeft + consumed, fifoRight + consumed, SincPhaseTable::kTaps,
+                       internalLeft[static_cast<std::size_t> (made)], internalRight[static_cast<std::size_t> (made)]);
             inputPosition += inputRatio;
         }
         else
@@ -320,12 +341,24 @@ int AtRate::convertIn (const float* inL, const float* inR, int numSamples) noexc
 
 void AtRate::appendOutput (int numSamples) noexcept
 {
+    const bool polyphase = outputPhases.isBuilt();
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const float left = internalLeft[static_cast<std::size_t> (i)];
-        const float right = internalRight[static_cast<std::size_t> (i)];
-        const float filteredLeft = hasOutputFilter ? outputFilterLeft.processSample (left) : left;
-        const float filteredRight = hasOutputFilter ? outputFilterRight.processSample (right) : right;
+        float filteredLeft = internalLeft[static_cast<std::size_t> (i)];
+        float filteredRight = internalRight[static_cast<std::size_t> (i)];
+        if (hasOutputFilter)
+        {
+            if (polyphase)
+            {
+                fastOutputFilter.processSample (filteredLeft, filteredRight);
+            }
+            else
+            {
+                filteredLeft = outputFilterLeft.processSample (filteredLeft);
+                filteredRight = outputFilterRight.processSample (filteredRight);
+            }
+        }
 
         if (outputFill >= outputCapacity)
         {
@@ -367,7 +400,7 @@ void AtRate::convertOut (float* outL, float* outR, int numSamples) noexcept
                 ++consumed;
                 outputPosition -= 1.0;
             }
-            sincDotStereo (outputPhases.weightsAt (outputPosition), fifoLeft + consumed, fifoRight + consumed, left, right);
+            dotStereo (outputPhases.weightsAt (outputPosition), fifoLeft + consumed, fifoRight + consumed, SincPhaseTable::kTaps, left, right);
             outputPosition += outputRatio;
         }
         else

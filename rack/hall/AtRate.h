@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/hall/SincPhaseTable.h"
+#include "rack/hall/StereoFir.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -18,12 +19,13 @@ namespace ostdsp
 
     Because the rate ratio is fixed, the interpolator only ever visits a handful of sub-sample
     positions. By default the converter reads JUCE's weights for each of them once in prepare()
-    and applies them as a polyphase filter; JUCE's interpolator itself stays available as the
-    reference (Interpolation::juceReference) and is used for ratios with too many positions. */
+    and applies them as a polyphase filter, and runs the anti-alias low-pass with the same taps as
+    a vectorised dot product. JUCE's interpolator and FIR filter stay available as the reference
+    (Conversion::juceReference) and convert any ratio with too many positions. */
 class AtRate
 {
 public:
-    enum class Interpolation
+    enum class Conversion
     {
         polyphase,
         juceReference
@@ -32,8 +34,8 @@ public:
     AtRate();
     ~AtRate();
 
-    /** Chooses how the interpolation is computed; takes effect at the next prepare(). */
-    void setInterpolation (Interpolation choice) noexcept { interpolation = choice; }
+    /** Chooses how the conversion is computed; takes effect at the next prepare(). */
+    void setConversion (Conversion choice) noexcept { conversion = choice; }
 
     /** Builds filters, buffers and the latency. innerLatency is the routine's own latency in
         internal samples. Not real-time safe. */
@@ -119,7 +121,9 @@ private:
     std::vector<float> internalLeft, internalRight;
     std::vector<float> outputFifoLeft, outputFifoRight;
 
-    Interpolation interpolation = Interpolation::polyphase;
+    Conversion conversion = Conversion::polyphase;
+    // The polyphase path's anti-alias filters: the same taps as the JUCE filters above.
+    StereoFir fastInputFilter, fastOutputFilter;
     SincPhaseTable inputPhases, outputPhases;
     // The sub-sample positions of the polyphase path, kept exactly as JUCE's interpolators keep
     // theirs so both consume the same samples.

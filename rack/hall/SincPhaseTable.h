@@ -50,27 +50,4 @@ private:
     std::vector<float> weights;
 };
 
-/** Stereo dot product of one set of weights with the kTaps samples that end just before the two
-    read positions. Eight independent partial sums keep it vectorisable without reassociating the
-    additions behind the compiler's back. */
-inline void sincDotStereo (const float* weights, const float* left, const float* right, float& outLeft, float& outRight) noexcept
-{
-    constexpr int kLanes = 8;
-    static_assert (SincPhaseTable::kTaps % kLanes == 0, "the lanes must tile the memory");
-    float sumLeft[kLanes] = {};
-    float sumRight[kLanes] = {};
-
-    for (int m = 0; m < SincPhaseTable::kTaps; m += kLanes)
-    {
-        for (int lane = 0; lane < kLanes; ++lane)
-        {
-            sumLeft[lane] += weights[m + lane] * left[m + lane];
-            sumRight[lane] += weights[m + lane] * right[m + lane];
-        }
-    }
-
-    outLeft = ((sumLeft[0] + sumLeft[4]) + (sumLeft[1] + sumLeft[5])) + ((sumLeft[2] + sumLeft[6]) + (sumLeft[3] + sumLeft[7]));
-    outRight = ((sumRight[0] + sumRight[4]) + (sumRight[1] + sumRight[5])) + ((sumRight[2] + sumRight[6]) + (sumRight[3] + sumRight[7]));
-}
-
 } // namespace ostdsp

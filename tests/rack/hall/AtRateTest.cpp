@@ -106,11 +106,11 @@ TEST_P (AtRateAtHostRate, LatencyAndFiltersMatchTheTable)
 TEST_P (AtRateAtHostRate, ImpulsePeaksAtTheLatency)
 {
     const auto& c = GetParam();
-    for (const auto mode : { AtRate::Interpolation::polyphase, AtRate::Interpolation::juceReference })
+    for (const auto mode : { AtRate::Conversion::polyphase, AtRate::Conversion::juceReference })
     {
-        SCOPED_TRACE (mode == AtRate::Interpolation::polyphase ? "polyphase" : "JUCE reference");
+        SCOPED_TRACE (mode == AtRate::Conversion::polyphase ? "polyphase" : "JUCE reference");
         AtRate converter;
-        converter.setInterpolation (mode);
+        converter.setConversion (mode);
         converter.prepare (c.hostRate, kInternalRate, 1);
 
         const auto pulse = hall_test::impulse (4096);
@@ -146,13 +146,13 @@ TEST_P (AtRateAtHostRate, CallLengthsDoNotChangeTheOutput)
     const auto left = hall_test::noise (total, 11);
     const auto right = hall_test::noise (total, 12);
 
-    for (const auto mode : { AtRate::Interpolation::polyphase, AtRate::Interpolation::juceReference })
+    for (const auto mode : { AtRate::Conversion::polyphase, AtRate::Conversion::juceReference })
     {
-        SCOPED_TRACE (mode == AtRate::Interpolation::polyphase ? "polyphase" : "JUCE reference");
+        SCOPED_TRACE (mode == AtRate::Conversion::polyphase ? "polyphase" : "JUCE reference");
         AtRate whole, single, awkward;
         for (auto* converter : { &whole, &single, &awkward })
         {
-            converter->setInterpolation (mode);
+            converter->setConversion (mode);
             converter->prepare (c.hostRate, kInternalRate, 1);
         }
 
@@ -180,7 +180,7 @@ TEST_P (AtRateAtHostRate, PolyphaseMatchesJuceInterpolator)
     const auto right = hall_test::noise (total, 22, 0.9f);
 
     AtRate fast, reference;
-    reference.setInterpolation (AtRate::Interpolation::juceReference);
+    reference.setConversion (AtRate::Conversion::juceReference);
     fast.prepare (c.hostRate, kInternalRate, 1);
     reference.prepare (c.hostRate, kInternalRate, 1);
     ASSERT_TRUE (fast.usesPolyphase());

@@ -1,0 +1,81 @@
+// Cost of the hall reverb at the host rates that matter, stereo, 512-sample blocks. The "core_%"
+// counter is the share of one core that real-time processing at that rate takes.
+
+#include "rack/hall/AtRate.h"
+#include "rack/hall/HallReverb.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr int kBlock = 512;
+
+std::vector<float> benchNoise (std::uint32_t seed)
+{
+    std::vector<float> signal (kBlock);
+    for (auto& sample : signal)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        sample = 0.25f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f);
+    }
+    return signal;
+}
+
+benchmark::Counter shareOfOneCore (double sampleRate)
+{
+    // elapsed / (iterations x block duration) x 100
+    return benchmark::Counter (kBlock / sampleRate / 100.0,
+                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void hallReverb (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    ostdsp::HallReverb reverb;
+    reverb.prepare (rate);
+    reverb.setDecay (0.6f);
+    reverb.setDiffusion (1.0f);
+
+    const auto inLeft = benchNoise (1);
+    const auto inRight = benchNoise (2);
+    std::vector<float> outLeft (kBlock), outRight (kBlock);
+
+    for (auto _ : state)
+    {
+        reverb.process (inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), kBlock);
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+    state.counters["core_%"] = shareOfOneCore (rate);
+}
+
+// The resampler alone, both ways round an empty routine: the polyphase path against JUCE's
+// interpolator it was read from.
+template <ostdsp::AtRate::Conversion kind>
+void resampler (benchmark::State& state)
+{
+    const auto rate = static_cast<double> (state.range (0));
+    ostdsp::AtRate converter;
+    converter.setConversion (kind);
+    converter.prepare (rate, ostdsp::HallReverb::kHallRate, 1);
+
+    const auto inLeft = benchNoise (3);
+    const auto inRight = benchNoise (4);
+    std::vector<float> outLeft (kBlock), outRight (kBlock);
+
+    for (auto _ : state)
+    {
+        converter.process (inLeft.data(), inRight.data(), outLeft.data(), outRight.data(), kBlock, [] (float*, float*, int) {});
+        benchmark::DoNotOptimize (outLeft.data());
+        benchmark::DoNotOptimize (outRight.data());
+    }
+    state.counters["core_%"] = shareOfOneCore (rate);
+}
+} // namespace
+
+BENCHMARK (hallReverb)->Name ("HallReverb/stereo512")->Arg (44100)->Arg (48000)->Arg (96000);
+BENCHMARK (resampler<ostdsp::AtRate::Conversion::polyphase>)->Name ("AtRate/polyphase/stereo512")->Arg (44100)->Arg (96000);
+BENCHMARK (resampler<ostdsp::AtRate::Conversion::juceReference>)->Name ("AtRate/juceReference/stereo512")->Arg (44100)->Arg (96000);
