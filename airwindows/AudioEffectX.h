@@ -105,4 +105,23 @@ private:
     char programName[kMaxProgramNameLen + 1] = "Default";
 };
 
+// A port's two process routines run one block routine, templated on the sample type: the
+// algorithm is the same on both paths and only the output stage differs.
+template <class Port>
+class PortBase : public AudioEffectX
+{
+public:
+    using AudioEffectX::AudioEffectX;
+
+    void processReplacing(float** inputs, float** outputs, int sampleFrames) final
+    {
+        static_cast<Port*>(this)->processBlock(inputs, outputs, sampleFrames);
+    }
+
+    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) final
+    {
+        static_cast<Port*>(this)->processBlock(inputs, outputs, sampleFrames);
+    }
+};
+
 } // namespace ostrel::airwindows

@@ -49,28 +49,20 @@ const AudioEffectX::Description kDescription {"ChorusEnsemble", kNumParameters, 
 
 } // namespace
 
-class ChorusEnsemble final : public AudioEffectX
+class ChorusEnsemble final : public PortBase<ChorusEnsemble>
 {
 public:
     static constexpr const char* kEffectName = "ChorusEnsemble";
 
-    explicit ChorusEnsemble(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit ChorusEnsemble(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
     }
 
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
 private:
+    friend class PortBase<ChorusEnsemble>;
+
     struct Channel
     {
         std::array<float, kLineStorage> delay {};

@@ -51,25 +51,15 @@ const AudioEffectX::Description kDescription {"DeBess", kNumParameters, kParamet
 
 } // namespace
 
-class DeBess final : public AudioEffectX
+class DeBess final : public PortBase<DeBess>
 {
 public:
     static constexpr const char* kEffectName = "DeBess";
 
-    explicit DeBess(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit DeBess(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
-    }
-
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
     }
 
     void getParameterLabel(int index, char* text) override
@@ -81,6 +71,8 @@ public:
     }
 
 private:
+    friend class PortBase<DeBess>;
+
     struct Channel
     {
         std::array<double, kHistorySize> history {};

@@ -38,28 +38,20 @@ const AudioEffectX::Description kDescription {"DeRez3", kNumParameters, kParamet
 
 } // namespace
 
-class DeRez3 final : public AudioEffectX
+class DeRez3 final : public PortBase<DeRez3>
 {
 public:
     static constexpr const char* kEffectName = "DeRez3";
 
-    explicit DeRez3(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit DeRez3(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
     }
 
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
 private:
+    friend class PortBase<DeRez3>;
+
     struct Channel
     {
         double newest = 0.0;

@@ -115,25 +115,15 @@ double shape(double x, int curve)
 
 } // namespace
 
-class Distortion final : public AudioEffectX
+class Distortion final : public PortBase<Distortion>
 {
 public:
     static constexpr const char* kEffectName = "Distortion";
 
-    explicit Distortion(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit Distortion(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
-    }
-
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
     }
 
     void getParameterDisplay(int index, char* text) override
@@ -158,6 +148,8 @@ public:
     }
 
 private:
+    friend class PortBase<Distortion>;
+
     struct Channel
     {
         std::array<double, kStageStorage> inStages {};

@@ -50,28 +50,20 @@ const AudioEffectX::Description kDescription {"Flutter2", kNumParameters, kParam
 
 } // namespace
 
-class Flutter2 final : public AudioEffectX
+class Flutter2 final : public PortBase<Flutter2>
 {
 public:
     static constexpr const char* kEffectName = "Flutter2";
 
-    explicit Flutter2(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit Flutter2(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
     }
 
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
 private:
+    friend class PortBase<Flutter2>;
+
     struct Channel
     {
         std::array<double, kDelayStorage> delay {};

@@ -73,25 +73,15 @@ double crush(double in, double levels)
 
 } // namespace
 
-class Pockey2 final : public AudioEffectX
+class Pockey2 final : public PortBase<Pockey2>
 {
 public:
     static constexpr const char* kEffectName = "Pockey2";
 
-    explicit Pockey2(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit Pockey2(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
-    }
-
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
     }
 
     void getParameterDisplay(int index, char* text) override
@@ -103,6 +93,8 @@ public:
     }
 
 private:
+    friend class PortBase<Pockey2>;
+
     struct Channel
     {
         double lastInput = 0.0;

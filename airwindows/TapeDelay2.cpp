@@ -114,28 +114,20 @@ double wrapOntoTape(double position)
 
 } // namespace
 
-class TapeDelay2 final : public AudioEffectX
+class TapeDelay2 final : public PortBase<TapeDelay2>
 {
 public:
     static constexpr const char* kEffectName = "TapeDelay2";
 
-    explicit TapeDelay2(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit TapeDelay2(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
     }
 
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
 private:
+    friend class PortBase<TapeDelay2>;
+
     struct Channel
     {
         std::array<double, kTapeStorage> tape {};

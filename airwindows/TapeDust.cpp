@@ -41,28 +41,20 @@ const AudioEffectX::Description kDescription {"TapeDust", kNumParameters, kParam
 
 } // namespace
 
-class TapeDust final : public AudioEffectX
+class TapeDust final : public PortBase<TapeDust>
 {
 public:
     static constexpr const char* kEffectName = "TapeDust";
 
-    explicit TapeDust(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit TapeDust(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
     }
 
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
 private:
+    friend class PortBase<TapeDust>;
+
     struct Channel
     {
         std::array<double, kHistoryStorage> history {};

@@ -54,25 +54,15 @@ double wetFor(double invWet)
 
 } // namespace
 
-class Vibrato final : public AudioEffectX
+class Vibrato final : public PortBase<Vibrato>
 {
 public:
     static constexpr const char* kEffectName = "Vibrato";
 
-    explicit Vibrato(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit Vibrato(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         left.ditherState = detail::drawDitherState();
         right.ditherState = detail::drawDitherState();
-    }
-
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
     }
 
     void getParameterDisplay(int index, char* text) override
@@ -84,6 +74,8 @@ public:
     }
 
 private:
+    friend class PortBase<Vibrato>;
+
     struct Channel
     {
         std::array<double, kLineStorage> delay {};

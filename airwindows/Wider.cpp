@@ -61,25 +61,15 @@ double shape(double signal, double amountSigned)
 
 } // namespace
 
-class Wider final : public AudioEffectX
+class Wider final : public PortBase<Wider>
 {
 public:
     static constexpr const char* kEffectName = "Wider";
 
-    explicit Wider(audioMasterCallback /*audioMaster*/) : AudioEffectX(kDescription)
+    explicit Wider(audioMasterCallback /*audioMaster*/) : PortBase(kDescription)
     {
         ditherStateL = detail::drawDitherState();
         ditherStateR = detail::drawDitherState();
-    }
-
-    void processReplacing(float** inputs, float** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
-    }
-
-    void processDoubleReplacing(double** inputs, double** outputs, int sampleFrames) override
-    {
-        processBlock(inputs, outputs, sampleFrames);
     }
 
     void getParameterDisplay(int index, char* text) override
@@ -91,6 +81,8 @@ public:
     }
 
 private:
+    friend class PortBase<Wider>;
+
     template <typename Sample>
     void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
     {
