@@ -1,9 +1,11 @@
-// Cost of the maximiser engine per host block of 512 stereo samples, at the rates the plug-in
-// is used at, with the bands and the true-peak stage both at work.
+// Cost of the maximiser engine and of the limiter module per host block of 512 stereo samples,
+// at the rates the plug-in is used at, with the bands and the true-peak stage both at work.
+#include "rack/modules/LimiterSlot.h"
 #include "rack/plintor/PlintorStream.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -44,9 +46,32 @@ void BM_PlintorStream (benchmark::State& state)
         offset = (offset + kBlock) % left.size();
     }
     state.SetItemsProcessed (state.iterations() * kBlock);
-    // Share of real time one instance takes: seconds of CPU per second of audio.
-    state.counters["realtime"] = benchmark::Counter (static_cast<double> (state.iterations()) * kBlock / rate,
+    // Seconds of processor time one instance takes per second of audio.
+    state.counters["cpuPerAudioSecond"] = benchmark::Counter (static_cast<double> (state.iterations()) * kBlock / rate,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_PlintorStream)->Arg (44100)->Arg (48000)->Arg (96000);
+
+void BM_LimiterSlot (benchmark::State& state)
+{
+    const double rate = static_cast<double> (state.range (0));
+    twv::LimiterSlot slot;
+    slot.prepare (rate, kBlock);
+    const float knobs[twv::RackModule::kMaxValues] = { -6.0f, 10.0f, 0.0f, 0.0f };
+
+    const std::vector<float> left = loudNoise (3), right = loudNoise (4);
+    std::vector<float> bufferLeft (kBlock), bufferRight (kBlock);
+    std::size_t offset = 0;
+    for (auto _ : state)
+    {
+        std::copy_n (left.begin() + static_cast<std::ptrdiff_t> (offset), kBlock, bufferLeft.begin());
+        std::copy_n (right.begin() + static_cast<std::ptrdiff_t> (offset), kBlock, bufferRight.begin());
+        slot.process (bufferLeft.data(), bufferRight.data(), kBlock, knobs);
+        benchmark::DoNotOptimize (bufferLeft.data());
+        benchmark::DoNotOptimize (bufferRight.data());
+        offset = (offset + kBlock) % left.size();
+    }
+    state.SetItemsProcessed (state.iterations() * kBlock);
+}
+BENCHMARK (BM_LimiterSlot)->Arg (44100)->Arg (48000)->Arg (96000);
 } // namespace
