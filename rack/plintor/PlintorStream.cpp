@@ -163,8 +163,7 @@ void PlintorStream::tick (float left, float right, float& outLeft, float& outRig
     const float mid = (left + right) * kHalf;
     const float side = (left - right) * kHalf;
     std::array<float, kBandCount> bands {};
-    float delayedMid = 0.0f;
-    xover.step (mid, side, value.data() + kXoverCoefficients, bands[0], bands[1], bands[2], &delayedMid);
+    xover.step (mid, side, value.data() + kXoverCoefficients, bands[0], bands[1], bands[2], nullptr);
 
     for (int band = 0; band < kBandCount; ++band)
     {

@@ -46,7 +46,7 @@ private:
         kBandThreshold = 2,
         kControlsPerBand = 3,
         kXoverCoefficients = kControlsPerBand * kBandCount, // five, in crossover order
-        kCeilingControl = kXoverCoefficients + 5,
+        kCeilingControl = kXoverCoefficients + kXoverCoefficientCount,
         kInverseCeilingControl,
         kTpReleaseControl,
         kLinkControl,

@@ -70,7 +70,7 @@ void XoverRT::step (float mid, float side, const float* coefficients, float& low
         *delayedMid = oldMid;
 
     input[writeCount] = mid;
-    std::copy (coefficients, coefficients + 5, inputCoefficients[writeCount].begin());
+    std::copy (coefficients, coefficients + kXoverCoefficientCount, inputCoefficients[writeCount].begin());
     ++writeCount;
 
     --readPosition;

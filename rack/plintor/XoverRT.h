@@ -17,7 +17,8 @@ constexpr double kXoverQ = 0.7071067690849304;
 
 // The five coefficients of the crossover's second-order section, in the order
 // c0, c1, k1, c2, k2 (ladder taps c, lattice reflections k).
-using XoverCoefficients = std::array<float, 5>;
+constexpr int kXoverCoefficientCount = 5;
+using XoverCoefficients = std::array<float, kXoverCoefficientCount>;
 
 // Designs the section for a crossover setting x (0..1, 20 * 1000^x Hz): a bilinear
 // Butterworth low-pass, converted to lattice-ladder form in double precision.

@@ -15,7 +15,6 @@ namespace
 {
 namespace unitTable = ostrel::unit::tables::Tidewend;
 
-constexpr float kUnityGain = 0.99662083f;
 constexpr int kBlock = 512;
 
 struct Stereo

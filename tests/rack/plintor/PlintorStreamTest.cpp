@@ -12,7 +12,6 @@ using namespace plintor_test;
 
 namespace
 {
-constexpr float kUnityGain = 0.99662083f;
 
 struct Stereo
 {

@@ -14,6 +14,9 @@ namespace plintor_test
 {
 using plintor::kPi;
 
+// A signal that needs no gain reduction leaves the maximiser at this fraction of its level.
+constexpr float kUnityGain = 0.99662083f;
+
 inline std::vector<float> sine (double frequency, double sampleRate, double amplitude, int length, double phase = 0.0)
 {
     std::vector<float> out (static_cast<std::size_t> (length));

@@ -10,8 +10,6 @@ using namespace plintor_test;
 
 namespace
 {
-// A signal that needs no gain reduction leaves the stage at this fraction of its level.
-constexpr float kUnityGain = 0.99662083f;
 constexpr float kThreeMsRelease48k = 0.014173f; // 1 - exp(-2.2 / (0.003 * 48000))
 
 struct StereoOut
