@@ -113,7 +113,7 @@ TEST (FactoryBank, EntriesSoundLikeTheirNames)
         { "Cassette", "tapesim", nullptr, nullptr }, { "Record", "vinyl", nullptr, nullptr },
         { "Dust", "vinyl", nullptr, nullptr },      { "Compressed", "compressor", nullptr, nullptr },
         { "Limited", "limiter", nullptr, nullptr }, { "Wide", "spread", nullptr, nullptr },
-        { "Pre-Verb", nullptr, "rvbOn", "1" },      { "Echo", nullptr, nullptr, nullptr },
+        { "Pre-Verb", nullptr, "rvbOn", "1" },
         { "Stutter", nullptr, "refreshDiv", nullptr },
     };
 
@@ -134,6 +134,11 @@ TEST (FactoryBank, EntriesSoundLikeTheirNames)
             if (promise.engineId != nullptr && promise.setting == nullptr && ! has (entry, "freeze"))
                 EXPECT_TRUE (has (entry, promise.engineId) || has (entry, "refreshMs")) << entry.name;
         }
+
+        if (entry.name.contains ("Echo"))
+            EXPECT_TRUE (text (entry, "rdlyOn") == "1" || number (entry, "delayMix") > 0.0) << entry.name;
+        if (entry.category == "Frozen Pads & Drones")
+            EXPECT_EQ (text (entry, "freeze"), "1") << entry.name;
 
         const auto only = [&] (const char* path, bool buffer, bool delay, bool reverb)
         {

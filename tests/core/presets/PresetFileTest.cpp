@@ -31,6 +31,17 @@ struct ScratchHome : ::testing::Environment
 
 [[maybe_unused]] auto* const scratchHome = ::testing::AddGlobalTestEnvironment (new ScratchHome);
 
+// JUCE's list of objects deleted at shutdown is a function-local static made after the test
+// program's message-manager initialiser, so it is destroyed first and the initialiser's own
+// destructor would walk a dead list at exit. Emptying it while everything still lives lets the
+// program end cleanly.
+struct EmptyShutdownList : ::testing::Environment
+{
+    void TearDown() override { juce::DeletedAtShutdown::deleteAll(); }
+};
+
+[[maybe_unused]] auto* const emptyShutdownList = ::testing::AddGlobalTestEnvironment (new EmptyShutdownList);
+
 struct PresetFileTest : twv::test::PresetTest
 {
     juce::File scratch = ScratchHome::home.getChildFile ("scratch").getNonexistentChildFile ("case", {}, false);
