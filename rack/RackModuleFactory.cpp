@@ -6,6 +6,7 @@
 #include "modules/AirwindowsMappers.h"
 #include "modules/AirwindowsSlot.h"
 #include "modules/FadeSlot.h"
+#include "modules/LimiterSlot.h"
 #include "modules/SvfCascadeSlot.h"
 #include "modules/TapesimSlot.h"
 #include "modules/TelephoneSlot.h"
@@ -19,10 +20,8 @@ namespace
 namespace mappers = airwindowsmappers;
 namespace unitTable = ostrel::unit::tables::Tidewend;
 
-// The tube saturation's oversampling delay, and the limiter's look-ahead and the tail it drains.
+// The tube saturation's oversampling delay.
 constexpr int kSaturationLatency = 32;
-constexpr int kLimiterLatency = 4220;
-constexpr int kLimiterTail = 8316;
 
 std::unique_ptr<RackModule> placeholder (int latency, int chunk, int tail)
 {
@@ -62,7 +61,7 @@ std::unique_ptr<RackModule> RackChain::makeDefaultModule (int slot)
         case 20: return std::make_unique<HallLatencyPlaceholder>();  // reverb
         case 21: return airwindows ("Wider", mappers::wider);
         case 22: return placeholder (0, RackModule::kDefaultChunk, 0);  // compressor
-        case 23: return placeholder (kLimiterLatency, RackModule::kWholeChunk, kLimiterTail);  // limiter
+        case 23: return std::make_unique<LimiterSlot>();
         default: break;
     }
     jassertfalse;
