@@ -30,7 +30,9 @@ OSTidewendAudioProcessor::OSTidewendAudioProcessor()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
+      rackChain (apvts, character),
+      midiLearn (apvts)
 {
     alignParam = { apvts, alignID };
     lengthSyncParam = { apvts, lengthSyncID };
@@ -40,6 +42,31 @@ OSTidewendAudioProcessor::OSTidewendAudioProcessor()
     inputParam = { apvts, inputID };
     outputParam = { apvts, outputID };
     mixParam = { apvts, mixID };
+    refreshSyncParam = { apvts, refreshSyncID };
+    refreshMsParam = { apvts, refreshMsID };
+    refreshDivParam = { apvts, refreshDivID };
+    hostSyncParam = { apvts, hostSyncID };
+    xfadeParam = { apvts, xfadeID };
+    freezeParam = { apvts, freezeID };
+    triggerParam = { apvts, triggerID };
+    bufOnParam = { apvts, bufOnID };
+    bufLevelParam = { apvts, bufLevelID };
+    rdlyOnParam = { apvts, rdlyOnID };
+    rdlyLevelParam = { apvts, rdlyLevelID };
+    tailParam = { apvts, tailID };
+    rvbOnParam = { apvts, rvbOnID };
+    rvbLevelParam = { apvts, rvbLevelID };
+    rdlySyncParam = { apvts, rdlySyncID };
+    rdlyDivParam = { apvts, rdlyDivID };
+    rdlyTimeParam = { apvts, rdlyTimeID };
+    rdlyFeedbackParam = { apvts, rdlyFeedbackID };
+    rdlyDampParam = { apvts, rdlyDampID };
+    rvbDecayParam = { apvts, rvbDecayID };
+    captureSidechainParam = { apvts, captureSidechainID };
+    trigSensParam = { apvts, trigSensID };
+
+    character.setUnit (ostrel::unit::unit1);
+    reverseEngine.unit = &character;
 
     for (const auto& id : { alignID, lengthSyncID, lengthMsID, lengthDivID, rackBypassID })
         apvts.addParameterListener (id, this);
@@ -116,9 +143,14 @@ void OSTidewendAudioProcessor::prepareToPlay (double newSampleRate, int maximumB
         if (buffer->getNumChannels() != 2 || buffer->getNumSamples() != n)
             buffer->setSize (2, n);
 
+    reverseEngine.prepare (newSampleRate, n);
+    transientTrigger.prepare (newSampleRate, n);
+    const int busChannels = std::max (getMainBusNumInputChannels(), getMainBusNumOutputChannels()) >= 2 ? 2 : 1;
+    rackChain.prepare (newSampleRate, n, busChannels);
+    timelineRing.clear();
+
     const int maxWindow = maxWindowSamples();
-    const int rackMaxLatency = 0;
-    dryDelayCapacity = 2 * maxWindow + rackMaxLatency + kDryDelayHeadroom;
+    dryDelayCapacity = 2 * maxWindow + rackChain.maxLatency() + kDryDelayHeadroom;
     dryDelay.setMaximumDelayInSamples (dryDelayCapacity);
     dryDelay.prepare ({ newSampleRate, static_cast<juce::uint32> (n), 2 });
     dryDelay.reset();
@@ -134,11 +166,12 @@ void OSTidewendAudioProcessor::prepareToPlay (double newSampleRate, int maximumB
     const auto unitRamp = static_cast<int> (std::floor (kUnitGainRampSeconds * newSampleRate));
     unitGainLeft.reset (unitRamp);
     unitGainRight.reset (unitRamp);
-    unitGainLeft.setCurrentAndTargetValue (1.0f);
-    unitGainRight.setCurrentAndTargetValue (1.0f);
+    const int mainChannels = std::max (getMainBusNumInputChannels(), getMainBusNumOutputChannels());
+    unitGainLeft.setCurrentAndTargetValue (unitGainTarget (0, mainChannels));
+    unitGainRight.setCurrentAndTargetValue (unitGainTarget (1, mainChannels));
 
     wasPlaying = false;
-    rackLatency = 0;
+    rackLatency = rackChain.activeLatency();
     prepared = true;
 
     const auto latency = computeLockedLatency();
@@ -146,9 +179,33 @@ void OSTidewendAudioProcessor::prepareToPlay (double newSampleRate, int maximumB
     setLatencySamples (latency);
 }
 
-void OSTidewendAudioProcessor::releaseResources() {}
+void OSTidewendAudioProcessor::releaseResources()
+{
+    rackChain.stop();
+}
 
-void OSTidewendAudioProcessor::reset() {}
+void OSTidewendAudioProcessor::reset()
+{
+    rackChain.stop();
+    transientTrigger.reset();
+}
+
+void OSTidewendAudioProcessor::setUnit (ostrel::unit::Unit unit)
+{
+    if (character.setUnit (unit))
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+void OSTidewendAudioProcessor::setUnitLinked (bool linked)
+{
+    if (character.setLinked (linked))
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+float OSTidewendAudioProcessor::unitGainTarget (int channel, int numChannels) const
+{
+    return character.outputGain (channel, numChannels);
+}
 
 int OSTidewendAudioProcessor::computeLockedLatency() const
 {
@@ -202,18 +259,279 @@ void OSTidewendAudioProcessor::delayDry (juce::AudioBuffer<float>& buffer, int n
     }
 }
 
-void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+OSTidewendAudioProcessor::Transport OSTidewendAudioProcessor::readTransport() const
 {
-    juce::ScopedNoDenormals noDenormals;
+    Transport transport;
+    // JUCE's stand-alone player reports a position that never plays; with "Sync to DAW" on by
+    // default the engine would stay held, so the stand-alone app counts as a host without one.
+    if (wrapperType == wrapperType_Standalone)
+        return transport;
+    auto* head = getPlayHead();
+    if (head == nullptr)
+        return transport;
+    const auto position = head->getPosition();
+    if (! position.hasValue())
+        return transport;
+    transport.hasPosition = true;
+    transport.isPlaying = position->getIsPlaying();
+    if (const auto bpm = position->getBpm(); bpm.hasValue() && std::isfinite (*bpm))
+        transport.tempo = *bpm;
+    if (const auto ppq = position->getPpqPosition(); ppq.hasValue() && std::isfinite (*ppq))
+    {
+        transport.ppq = *ppq;
+        transport.hasPpq = true;
+    }
+    return transport;
+}
+
+int OSTidewendAudioProcessor::noteLengthSamples (const twv::ParamRef& sync, const twv::ParamRef& division,
+                                                 const twv::ParamRef& ms, double tempo) const
+{
+    const auto seconds = sync.isOn() ? twv::Divisions::seconds (twv::Divisions::indexFor (division.get()), tempo)
+                                     : static_cast<double> (ms.get()) / 1000.0;
+    const auto length = std::lround (seconds * getSampleRate());
+    return static_cast<int> (juce::jlimit (1L, static_cast<long> (maxWindowSamples()), length));
+}
+
+namespace
+{
+float pathLevel (float db)
+{
+    // Path levels at or below -60 dB are silence.
+    constexpr float kPathSilenceDb = -60.0f;
+    return db > kPathSilenceDb ? std::pow (10.0f, db / 20.0f) : 0.0f;
+}
+
+float squaredShare (float value)
+{
+    const auto share = juce::jlimit (0.0f, 1.0f, value);
+    return share * share;
+}
+} // namespace
+
+twv::ReverseEngine::Settings OSTidewendAudioProcessor::buildSettings (double tempo) const
+{
+    // The tail control brings the delay in first (full at 60 %) and the reverb from 30 % on.
+    constexpr float kDelayFullTail = 0.6f;
+    constexpr float kReverbStartTail = 0.3f;
+    constexpr float kReverbTailSpan = 0.7f;
+
+    const auto sampleRate = getSampleRate();
+    twv::ReverseEngine::Settings settings;
+    settings.windowLength = noteLengthSamples (lengthSyncParam, lengthDivParam, lengthMsParam, tempo);
+    settings.refreshLength = noteLengthSamples (refreshSyncParam, refreshDivParam, refreshMsParam, tempo);
+    settings.running = true;
+    const auto crossfade = std::lround (static_cast<double> (xfadeParam.get()) / 1000.0 * sampleRate);
+    settings.crossfadeLength = crossfade <= 0 ? 1
+                                              : static_cast<int> (std::min<long> (
+                                                    crossfade, std::max (1, settings.windowLength / 4)));
+    settings.freeze = freezeParam.isOn();
+    settings.triggerMode = twv::nearestIndex (triggerParam.get(), 2);
+    settings.bufferGain = bufOnParam.isOn() ? pathLevel (bufLevelParam.get()) : 0.0f;
+    const auto tail = tailParam.get() / 100.0f;
+    settings.delayGain = rdlyOnParam.isOn() ? squaredShare (tail / kDelayFullTail) * pathLevel (rdlyLevelParam.get())
+                                            : 0.0f;
+    settings.reverbGain = rvbOnParam.isOn()
+                              ? squaredShare ((tail - kReverbStartTail) / kReverbTailSpan) * pathLevel (rvbLevelParam.get())
+                              : 0.0f;
+    settings.delaySeconds = rdlySyncParam.isOn()
+                                ? twv::Divisions::seconds (twv::Divisions::indexFor (rdlyDivParam.get()), tempo)
+                                : static_cast<double> (rdlyTimeParam.get()) / 1000.0;
+    settings.delayFeedback = rdlyFeedbackParam.get() / 100.0f;
+    settings.delayDamping = rdlyDampParam.get();
+    settings.reverbDecay = rvbDecayParam.get() / 100.0f;
+    return settings;
+}
+
+int OSTidewendAudioProcessor::gridDistance (double beats, const Transport& transport) const
+{
+    // Samples from the block start to the next multiple of `beats`; a whole length when the block
+    // starts on a multiple (or a hair before one).
+    constexpr double kShortestGridBeats = 0.000001;
+    constexpr double kOnBoundaryBeats = 1e-9;
+    const auto length = std::max (beats, kShortestGridBeats);
+    const auto position = std::max (transport.ppq, 0.0);
+    const auto remainder = std::fmod (position, length);
+    const auto distance = length - remainder < kOnBoundaryBeats ? length : length - remainder;
+    return static_cast<int> (std::max (1L, std::lround (distance * 60.0 / std::max (transport.tempo, 1.0)
+                                                        * getSampleRate())));
+}
+
+void OSTidewendAudioProcessor::alignToGrid (const Transport& transport, const twv::ReverseEngine::Settings& settings,
+                                            int numSamples)
+{
+    // A host jump of more than this many beats re-aligns the window grid.
+    constexpr double kJumpBeats = 0.001;
+    const bool hostSyncActive = transport.hasPosition && hostSyncParam.isOn();
+    const auto lengthBeats = twv::Divisions::beats (twv::Divisions::indexFor (lengthDivParam.get()));
+
+    if (hostSyncActive && transport.isPlaying && transport.hasPpq)
+    {
+        const bool started = ! wasPlaying;
+        const bool jumped = expectedPpq.has_value() && std::abs (transport.ppq - *expectedPpq) > kJumpBeats;
+        if (started || jumped)
+        {
+            const int toWindowEnd = lengthSyncParam.isOn() ? gridDistance (lengthBeats, transport) : settings.windowLength;
+            const int toRefresh = refreshSyncParam.isOn()
+                                      ? gridDistance (twv::Divisions::beats (twv::Divisions::indexFor (refreshDivParam.get())),
+                                                      transport)
+                                      : settings.refreshLength;
+            reverseEngine.alignPhase (settings.windowLength, toWindowEnd, settings.refreshLength, toRefresh);
+        }
+    }
+    else if (! hostSyncActive && transport.isPlaying && ! wasPlaying && transport.hasPpq && lengthSyncParam.isOn())
+    {
+        reverseEngine.windowPosition = std::max (0, reverseEngine.windowLength - gridDistance (lengthBeats, transport));
+    }
+
+    wasPlaying = transport.isPlaying;
+    if (transport.isPlaying && transport.hasPpq)
+        expectedPpq = transport.ppq + transport.tempo * (static_cast<double> (numSamples) / getSampleRate()) / 60.0;
+    else
+        expectedPpq.reset();
+}
+
+int OSTidewendAudioProcessor::collectMidiTriggers (const juce::MidiBuffer& midi, int offset, int numSamples)
+{
+    int count = 0;
+    for (const auto metadata : midi)
+    {
+        const int position = metadata.samplePosition;
+        if (position < offset || position >= offset + numSamples)
+            continue;
+        const auto message = metadata.getMessage();
+        if (message.isNoteOn() && message.getVelocity() > 0 && count < static_cast<int> (triggerOffsets.size()))
+            triggerOffsets[static_cast<size_t> (count++)] = position - offset;
+    }
+    return count;
+}
+
+void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
     const int numSamples = buffer.getNumSamples();
     if (! prepared)
     {
         buffer.clear();
         return;
     }
-    for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
-        buffer.clear (ch, 0, numSamples);
-    delayDry (buffer, numSamples, reportedLatency.load());
+
+    const int numMain = std::min (buffer.getNumChannels(),
+                                  std::max (getMainBusNumInputChannels(), getMainBusNumOutputChannels()));
+    const auto* sidechainBus = getBusCount (true) > 1 ? getBus (true, 1) : nullptr;
+    const bool hasSidechain = sidechainBus != nullptr && sidechainBus->getNumberOfChannels() > 0
+                              && buffer.getNumChannels() > numMain;
+    const int numSidechain = hasSidechain ? buffer.getNumChannels() - numMain : 0;
+
+    midiLearn.processMidi (midi);
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = 0; ch < numMain + numSidechain; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (data[i]))
+                data[i] = 0.0f;
+    }
+
+    const auto transport = readTransport();
+    currentBpm.exchange (static_cast<float> (transport.tempo));
+    auto settings = buildSettings (transport.tempo);
+    const bool hostSyncActive = transport.hasPosition && hostSyncParam.isOn();
+    settings.running = ! hostSyncActive || transport.isPlaying;
+    const bool rackBypassed = rackBypassParam.isOn();
+    const bool useSidechain = hasSidechain && captureSidechainParam.isOn();
+
+    alignToGrid (transport, settings, numSamples);
+
+    if (const auto latency = rackChain.activeLatency(); latency != rackLatency)
+    {
+        rackLatency = latency;
+        requestLatencyUpdate();
+    }
+
+    inputGain.setTargetValue (dbToGain (inputParam.get()));
+    outputGain.setTargetValue (dbToGain (outputParam.get()));
+    mixAmount.setTargetValue (mixParam.get() / 100.0f);
+    unitGainLeft.setTargetValue (unitGainTarget (0, numMain));
+    unitGainRight.setTargetValue (unitGainTarget (1, numMain));
+    const bool applyUnitGains = unitGainLeft.isSmoothing() || unitGainRight.isSmoothing()
+                                || unitGainLeft.getTargetValue() != 1.0f || unitGainRight.getTargetValue() != 1.0f;
+    dryDelay.setDelay (static_cast<float> (juce::jlimit (0, dryDelayCapacity, reportedLatency.load())));
+    const int bucketSize = twv::TimelineRing::bucketSizeFor (settings.windowLength);
+
+    const int chunkSize = inputBuffer.getNumSamples();
+    const int left = 0;
+    const int right = std::min (1, numMain - 1);
+    for (int offset = 0; offset < numSamples; offset += chunkSize)
+    {
+        const int n = std::min (chunkSize, numSamples - offset);
+
+        inputBuffer.copyFrom (0, 0, buffer, left, offset, n);
+        inputBuffer.copyFrom (1, 0, buffer, right, offset, n);
+        inputGain.applyGain (inputBuffer, n);
+
+        if (useSidechain)
+        {
+            sourceBuffer.copyFrom (0, 0, buffer, numMain, offset, n);
+            sourceBuffer.copyFrom (1, 0, buffer, numSidechain >= 2 ? numMain + 1 : numMain, offset, n);
+        }
+        else
+        {
+            sourceBuffer.copyFrom (0, 0, inputBuffer, 0, 0, n);
+            sourceBuffer.copyFrom (1, 0, inputBuffer, 1, 0, n);
+        }
+        const juce::AudioBuffer<float> sourceView (sourceBuffer.getArrayOfWritePointers(), 2, n);
+
+        int count = 0;
+        if (settings.triggerMode == twv::ReverseEngine::triggerTransient)
+            count = transientTrigger.process (sourceView, n, trigSensParam.get(), triggerOffsets.data(),
+                                              static_cast<int> (triggerOffsets.size()));
+        else if (settings.triggerMode == twv::ReverseEngine::triggerMidi)
+            count = collectMidiTriggers (midi, offset, n);
+
+        reverseEngine.process (sourceView, wetBuffer, n, settings, triggerOffsets.data(), count);
+        const auto* phases = reverseEngine.windowPhase.data();
+        const int numPhases = static_cast<int> (reverseEngine.windowPhase.size());
+
+        if (! rackBypassed)
+            rackChain.process (wetBuffer, inputBuffer, n, phases, numPhases);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            auto* data = inputBuffer.getWritePointer (ch);
+            for (int i = 0; i < n; ++i)
+            {
+                dryDelay.pushSample (ch, data[i]);
+                data[i] = dryDelay.popSample (ch);
+            }
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto m = mixAmount.getNextValue();
+            const auto g = outputGain.getNextValue();
+            for (int ch = 0; ch < numMain; ++ch)
+            {
+                const auto mixed = (wetBuffer.getSample (ch, i) * m + inputBuffer.getSample (ch, i) * (1.0f - m)) * g;
+                // Anything not finite made inside the engines never reaches the host.
+                buffer.setSample (ch, offset + i, std::isfinite (mixed) ? mixed : 0.0f);
+            }
+        }
+
+        if (applyUnitGains)
+        {
+            for (int i = 0; i < n; ++i)
+                buffer.getWritePointer (0)[offset + i] *= unitGainLeft.getNextValue();
+            if (numMain > 1)
+                for (int i = 0; i < n; ++i)
+                    buffer.getWritePointer (1)[offset + i] *= unitGainRight.getNextValue();
+            else
+                unitGainRight.skip (n);
+        }
+
+        timelineRing.write (inputBuffer.getReadPointer (0), wetBuffer.getReadPointer (0), phases,
+                            std::min (numPhases, n), n, bucketSize, reverseEngine.stopped.load());
+    }
 }
 
 void OSTidewendAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

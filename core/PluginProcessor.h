@@ -1,7 +1,14 @@
 #pragma once
 
-#include "Parameters.h"
+#include "MidiLearnManager.h"
 #include "ParamRef.h"
+#include "Parameters.h"
+#include "TimelineRing.h"
+#include "TransientTrigger.h"
+#include "core/reverse/ReverseEngine.h"
+#include "core/unit/TidewendUnitTable.h"
+#include "core/unit/UnitCharacter.h"
+#include "rack/RackChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -55,9 +62,32 @@ public:
     int getReportedLatency() const noexcept { return reportedLatency.load(); }
     float getCurrentBpm() const noexcept { return currentBpm.load(); }
 
+    // The unit selection: a value outside 1 to 3 selects unit 1; a change tells the host.
+    void setUnit (ostrel::unit::Unit unit);
+    void setUnitLinked (bool linked);
+    float unitGainTarget (int channel, int numChannels) const;
+
     juce::AudioProcessorValueTreeState apvts;
+    twv::TimelineRing timelineRing;
+    ostrel::unit::UnitCharacter character { &ostrel::unit::tables::Tidewend::table, ostrel::unit::unitReference, false };
+    twv::ReverseEngine reverseEngine;
+    twv::RackChain rackChain;
 
 private:
+    struct Transport
+    {
+        double tempo = 120.0, ppq = 0.0;
+        bool hasPpq = false, isPlaying = false, hasPosition = false;
+    };
+
+    Transport readTransport() const;
+    twv::ReverseEngine::Settings buildSettings (double tempo) const;
+    void alignToGrid (const Transport& transport, const twv::ReverseEngine::Settings& settings, int numSamples);
+    int gridDistance (double beats, const Transport& transport) const;
+    int noteLengthSamples (const twv::ParamRef& sync, const twv::ParamRef& division, const twv::ParamRef& ms,
+                           double tempo) const;
+    int collectMidiTriggers (const juce::MidiBuffer& midi, int offset, int numSamples);
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback() override;
     int maxWindowSamples() const;
@@ -75,9 +105,18 @@ private:
     int rackLatency = 0;
     bool prepared = false;
     std::atomic<bool> latencyUpdatePending { false };
+    std::array<int, 64> triggerOffsets {};
+    twv::TransientTrigger transientTrigger;
 
+public:
+    MidiLearnManager midiLearn;
+
+private:
     twv::ParamRef alignParam, lengthSyncParam, lengthMsParam, lengthDivParam, rackBypassParam, inputParam,
-        outputParam, mixParam;
+        outputParam, mixParam, refreshSyncParam, refreshMsParam, refreshDivParam, hostSyncParam, xfadeParam,
+        freezeParam, triggerParam, bufOnParam, bufLevelParam, rdlyOnParam, rdlyLevelParam, tailParam, rvbOnParam,
+        rvbLevelParam, rdlySyncParam, rdlyDivParam, rdlyTimeParam, rdlyFeedbackParam, rdlyDampParam, rvbDecayParam,
+        captureSidechainParam, trigSensParam;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OSTidewendAudioProcessor)
 };

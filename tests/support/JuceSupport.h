@@ -5,9 +5,11 @@
 namespace twv::test
 {
 // One message manager for the whole test program, so timers and asynchronous updates can run.
+// It is never shut down: JUCE's shutdown at exit would race the other static objects' teardown.
 inline void ensureJuce()
 {
-    static juce::ScopedJuceInitialiser_GUI initialiser;
+    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiser);
 }
 
 // Runs the message loop for a while, so timer-driven and asynchronous work gets done.
