@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "SignalMeasure.h"
 #include "rack/chain/RackChainFixture.h"
 
@@ -369,4 +370,43 @@ TEST_F (SaturationInRack, WetLinesUpWithDryPath)
         }
     }
     EXPECT_EQ (bestLag, 32);
+}
+
+// After prepare, processing, flushing and stopping allocate nothing.
+TEST (RackSlots, ProcessingAllocatesNothing)
+{
+    const auto character = characterFor (3);
+    std::vector<std::unique_ptr<twv::RackModule>> modules;
+    modules.push_back (std::make_unique<twv::GateSlot>());
+    modules.push_back (std::make_unique<twv::PumpSlot>());
+    modules.push_back (std::make_unique<twv::SaturationSlot>());
+    modules.push_back (std::make_unique<twv::PelvarSlot>());
+    modules.push_back (std::make_unique<twv::TremoloSlot>());
+    for (auto& module : modules)
+    {
+        module->unit = character.get();
+        module->setBusChannels (2);
+        module->prepare (44100.0, kSlotBlock);
+    }
+
+    auto signal = testSignal (kSlotBlock, 8);
+    Noise random (21);
+    const long before = engine_test::allocationsOnThisThread();
+    for (int block = 0; block < 50; ++block)
+    {
+        const float knobs[4] = { static_cast<float> (random.uniform (0, 100)), static_cast<float> (random.uniform (0, 100)),
+                                 static_cast<float> (random.uniform (0, 100)), 0.0f };
+        for (auto& module : modules)
+        {
+            const int piece = std::min (module->chunk(), kSlotBlock);
+            for (int start = 0; start < kSlotBlock; start += piece)
+                module->process (signal.left.data() + start, signal.right.data() + start, std::min (piece, kSlotBlock - start), knobs);
+            if (block % 10 == 9)
+            {
+                module->flush (signal.left.data(), signal.right.data(), kSlotBlock);
+                module->stop();
+            }
+        }
+    }
+    EXPECT_EQ (engine_test::allocationsOnThisThread() - before, 0);
 }
