@@ -1,5 +1,6 @@
-// Cost of the hall reverb at the host rates that matter, stereo, 512-sample blocks. The "core_%"
-// counter is the share of one core that real-time processing at that rate takes.
+// Cost of the hall reverb at the host rates that matter, stereo, 512-sample blocks. The
+// "realtime_x" counter says how many times faster than real time the block is processed; one core's
+// share is 100 / realtime_x percent.
 
 #include "rack/hall/AtRate.h"
 #include "rack/hall/HallReverb.h"
@@ -24,11 +25,10 @@ std::vector<float> benchNoise (std::uint32_t seed)
     return signal;
 }
 
-benchmark::Counter shareOfOneCore (double sampleRate)
+benchmark::Counter timesRealTime (double sampleRate)
 {
-    // elapsed / (iterations x block duration) x 100
-    return benchmark::Counter (kBlock / sampleRate / 100.0,
-                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // audio seconds processed per second of CPU
+    return benchmark::Counter (kBlock / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void hallReverb (benchmark::State& state)
@@ -49,7 +49,7 @@ void hallReverb (benchmark::State& state)
         benchmark::DoNotOptimize (outLeft.data());
         benchmark::DoNotOptimize (outRight.data());
     }
-    state.counters["core_%"] = shareOfOneCore (rate);
+    state.counters["realtime_x"] = timesRealTime (rate);
 }
 
 // The resampler alone, both ways round an empty routine: the polyphase path against JUCE's
@@ -72,7 +72,7 @@ void resampler (benchmark::State& state)
         benchmark::DoNotOptimize (outLeft.data());
         benchmark::DoNotOptimize (outRight.data());
     }
-    state.counters["core_%"] = shareOfOneCore (rate);
+    state.counters["realtime_x"] = timesRealTime (rate);
 }
 } // namespace
 

@@ -109,7 +109,8 @@ void ConcertHall::render (const float* inL, const float* inR, float* outL, float
         preDelayLeft[index] = inL[k];
         preDelayedRight[k] = preDelayRight[index];
         preDelayRight[index] = inR[k];
-        preDelayIndex = (preDelayIndex + 1) % preDelayLengthSamples;
+        if (++preDelayIndex == preDelayLengthSamples)
+            preDelayIndex = 0;
     }
 
     processFull (preDelayedLeft.data(), preDelayedRight.data(), wetLeft.data(), wetRight.data(), numSamples);
