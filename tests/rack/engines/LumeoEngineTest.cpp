@@ -158,3 +158,33 @@ TEST (LumeoEngine, StopJumpsSmoothersToTargets)
     EXPECT_NEAR (out.left[40], out.right[40], 1e-6);
     EXPECT_GT (std::abs (out.left[40] - input.left[40]), 0.01);
 }
+
+// The fixed input stage at 44.1 kHz: about -3.6 dB from 20 Hz to 5 kHz, -6 dB at 10 kHz and
+// -22 dB at 15 kHz (quiet tones, so the saturator is linear: gain 2.3714, plus +2 dB makeup).
+TEST (LumeoEngine, InputStageBandShape)
+{
+    struct Case
+    {
+        double frequency, stageDb;
+    };
+    const Case cases[] = { { 20, -3.6 }, { 100, -3.6 }, { 1000, -3.6 }, { 5000, -3.2 }, { 10000, -6.3 }, { 15000, -22.1 } };
+    constexpr double rate = 44100.0;
+    for (const auto& c : cases)
+    {
+        lumeo::Engine pump;
+        pump.makeup = 30.0;
+        pump.mix = 100.0;
+        pump.detectorFreq = 20.0;
+        pump.lowFreq = 0.5;
+        pump.prepare (rate);
+        const auto input = mono (sine (c.frequency, 0.001, rate, 88200));
+        auto out = input;
+        for (int start = 0; start < 88200; start += kChunk)
+        {
+            const int n = std::min (kChunk, 88200 - start);
+            pump.processBlock (out.left.data() + start, out.right.data() + start, out.left.data() + start, out.right.data() + start, n);
+        }
+        const double totalDb = toDb (amplitudeAt (out.left, c.frequency, rate, 44100, 44100) / 0.001);
+        EXPECT_NEAR (totalDb - toDb (2.371373705661655) - 2.0, c.stageDb, 0.3) << c.frequency << " Hz";
+    }
+}

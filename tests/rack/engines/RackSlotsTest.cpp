@@ -410,3 +410,57 @@ TEST (RackSlots, ProcessingAllocatesNothing)
     }
     EXPECT_EQ (engine_test::allocationsOnThisThread() - before, 0);
 }
+
+// Every slot under random knob values (also beyond their ranges), units, rates, bus widths and
+// sub-chunk lengths keeps its output finite and bounded.
+TEST (RackSlots, SoakWithRandomSettingsStaysFinite)
+{
+    constexpr double rates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 };
+    Noise random (77);
+    for (int round = 0; round < 8; ++round)
+    {
+        const auto character = characterFor (round % 4);
+        const double rate = rates[static_cast<size_t> (random.uniform (0, 5.999))];
+        const int maxBlock = 1 + static_cast<int> (random.uniform (0, 1023));
+        const int busChannels = round % 3 == 0 ? 1 : 2;
+
+        std::vector<std::unique_ptr<twv::RackModule>> modules;
+        modules.push_back (std::make_unique<twv::GateSlot>());
+        modules.push_back (std::make_unique<twv::PumpSlot>());
+        modules.push_back (std::make_unique<twv::SaturationSlot>());
+        modules.push_back (std::make_unique<twv::PelvarSlot>());
+        modules.push_back (std::make_unique<twv::TremoloSlot>());
+        for (auto& module : modules)
+        {
+            module->unit = character.get();
+            module->setBusChannels (busChannels);
+            module->prepare (rate, maxBlock);
+        }
+
+        std::vector<float> left (static_cast<size_t> (maxBlock)), right (static_cast<size_t> (maxBlock));
+        for (int block = 0; block < 40; ++block)
+        {
+            const int n = 1 + static_cast<int> (random.uniform (0, maxBlock - 0.001));
+            const float knobs[4] = { static_cast<float> (random.uniform (-50, 150)), static_cast<float> (random.uniform (-50, 150)),
+                                     static_cast<float> (random.uniform (-50, 150)), 0.0f };
+            const double level = random.uniform (0, 4);
+            for (auto& module : modules)
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    left[static_cast<size_t> (i)] = static_cast<float> (level * random.next());
+                    right[static_cast<size_t> (i)] = static_cast<float> (level * random.next());
+                }
+                const int piece = std::min (module->chunk(), n);
+                for (int start = 0; start < n; start += piece)
+                    module->process (left.data() + start, right.data() + start, std::min (piece, n - start), knobs);
+                for (int i = 0; i < n; ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (left[static_cast<size_t> (i)]) && std::abs (left[static_cast<size_t> (i)]) < 100.0f)
+                        << "round " << round << " rate " << rate;
+                    ASSERT_TRUE (std::isfinite (right[static_cast<size_t> (i)]) && std::abs (right[static_cast<size_t> (i)]) < 100.0f);
+                }
+            }
+        }
+    }
+}
