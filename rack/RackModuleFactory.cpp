@@ -5,11 +5,16 @@
 #include "RackChain.h"
 #include "modules/AirwindowsMappers.h"
 #include "modules/AirwindowsSlot.h"
+#include "modules/ExciterSlot.h"
 #include "modules/FadeSlot.h"
+#include "modules/GateSlot.h"
 #include "modules/LimiterSlot.h"
+#include "modules/PumpSlot.h"
+#include "modules/SaturationSlot.h"
 #include "modules/SvfCascadeSlot.h"
 #include "modules/TapesimSlot.h"
 #include "modules/TelephoneSlot.h"
+#include "modules/TremoloSlot.h"
 
 #include "core/unit/TidewendUnitTable.h"
 
@@ -19,9 +24,6 @@ namespace
 {
 namespace mappers = airwindowsmappers;
 namespace unitTable = ostrel::unit::tables::Tidewend;
-
-// The tube saturation's oversampling delay.
-constexpr int kSaturationLatency = 32;
 
 std::unique_ptr<RackModule> placeholder (int latency, int chunk, int tail)
 {
@@ -38,20 +40,20 @@ std::unique_ptr<RackModule> RackChain::makeDefaultModule (int slot)
 
     switch (slot)
     {
-        case 0: return placeholder (0, RackModule::kDefaultChunk, 0);  // gate
-        case 1: return placeholder (0, RackModule::kDefaultChunk, 0);  // sidechain pump
+        case 0: return std::make_unique<GateSlot>();
+        case 1: return std::make_unique<PumpSlot>();
         case 2: return std::make_unique<FadeSlot>();
         case 3: return std::make_unique<SvfCascadeSlot> (juce::dsp::StateVariableTPTFilterType::lowpass, unitTable::lopassFreq);
         case 4: return std::make_unique<SvfCascadeSlot> (juce::dsp::StateVariableTPTFilterType::highpass, unitTable::hipassFreq);
         case 5: return std::make_unique<TelephoneSlot>();
-        case 6: return placeholder (kSaturationLatency, RackModule::kWholeChunk, 0);  // saturation
+        case 6: return std::make_unique<SaturationSlot>();
         case 7: return airwindows ("Distortion", mappers::distortion);
-        case 8: return placeholder (0, RackModule::kDefaultChunk, 0);  // exciter
+        case 8: return std::make_unique<PelvarSlot>();
         case 9: return airwindows ("DeRez3", mappers::derez3);
         case 10: return airwindows ("Pockey2", mappers::pockey2);
         case 11: return airwindows ("TapeDust", mappers::tapedust);
         case 12: return airwindows ("Vibrato", mappers::vibrato);
-        case 13: return placeholder (0, RackModule::kWholeChunk, 0);  // tremolo
+        case 13: return std::make_unique<TremoloSlot>();
         case 14: return std::make_unique<TapesimSlot>();
         case 15: return airwindows ("ChorusEnsemble", mappers::chorusEnsemble);
         case 16: return placeholder (0, RackModule::kDefaultChunk, 0);  // flanger
