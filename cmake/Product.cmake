@@ -29,6 +29,7 @@ set(TWV_WARNING_FLAGS
 if(TWV_WERROR)
     list(APPEND TWV_WARNING_FLAGS -Werror)
 endif()
+list(APPEND TWV_WARNING_FLAGS ${TWV_SANITIZER_FLAGS})
 set_source_files_properties(${TWV_PRODUCT_SOURCES} PROPERTIES COMPILE_OPTIONS "${TWV_WARNING_FLAGS}")
 
 # Everything a test, tool or benchmark needs to compile against the product and link it:

@@ -23,6 +23,7 @@ foreach(dir ${TWV_TEST_DIRS})
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE twv_product GTest::gtest_main GTest::gmock)
+    target_compile_options(${name} PRIVATE ${TWV_SANITIZER_FLAGS})
     target_compile_definitions(${name} PRIVATE
         TWV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TWV_BINARY_DIR="${PROJECT_BINARY_DIR}")

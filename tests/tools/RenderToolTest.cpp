@@ -56,6 +56,12 @@ TEST_F (RenderTool, RendersAFileWithSettings)
     EXPECT_EQ (reader->sampleRate, 48000.0);
 }
 
+TEST_F (RenderTool, RendersAFactoryPreset)
+{
+    const auto result = run ({ "--preset", "Init", "--stopped" });
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+}
+
 TEST_F (RenderTool, BadArgumentsEndWithOneLineAndAnError)
 {
     struct Case { juce::StringArray args; const char* says; };
@@ -67,6 +73,7 @@ TEST_F (RenderTool, BadArgumentsEndWithOneLineAndAnError)
         { { "--tempo" }, "--tempo needs a value" },
         { { "--bogus" }, "unknown option --bogus" },
         { { "--midi", "/no/such/file.mid" }, "cannot read MIDI file" },
+        { { "--preset", "No Such Preset" }, "no factory preset named" },
     };
     for (const auto& c : cases)
     {

@@ -2,6 +2,8 @@
 // transport and MIDI as a host would give them.
 
 #include "core/PluginProcessor.h"
+#include "core/presets/FactoryPresetData.h"
+#include "core/presets/PresetManager.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,7 +13,8 @@ namespace
 {
 constexpr const char* kUsage =
     "usage: twv_render IN.wav OUT.wav [--set ID=VALUE]... [--tempo BPM] [--stopped] [--start-beat BEAT]\n"
-    "                  [--no-position] [--block N] [--rate HZ] [--midi FILE.mid]\n"
+    "                  [--no-position] [--block N] [--rate HZ] [--midi FILE.mid] [--preset NAME]\n"
+    "  --preset NAME     a factory preset by name, applied before any --set\n"
     "  --set ID=VALUE    a parameter in panel units (--set lengthMs=500, --set trigger=2)\n"
     "  --tempo BPM       host tempo (default 120)\n"
     "  --stopped         the host transport is stopped (default: playing from --start-beat)\n"
@@ -28,6 +31,7 @@ struct RenderError
 struct Options
 {
     juce::File input, output, midiFile;
+    juce::String preset;
     std::vector<std::pair<juce::String, float>> settings;
     double tempo = 120.0, startBeat = 0.0, rate = 0.0;
     bool playing = true, hasPosition = true;
@@ -78,6 +82,8 @@ Options parse (const juce::StringArray& args)
             options.block = static_cast<int> (parseNumber (next(), "block size"));
         else if (arg == "--rate")
             options.rate = parseNumber (next(), "sample rate");
+        else if (arg == "--preset")
+            options.preset = next();
         else if (arg == "--midi")
             options.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (arg.startsWith ("--"))
@@ -180,6 +186,13 @@ int render (const Options& options)
     layout.inputBuses.add (juce::AudioChannelSet::disabled());
     layout.outputBuses.add (set);
     processor.setBusesLayout (layout);
+    if (options.preset.isNotEmpty())
+    {
+        const auto index = FactoryPresetData::indexOfName (FactoryPresetData::book(), options.preset);
+        if (index < 0)
+            throw RenderError { "no factory preset named \"" + options.preset + "\"" };
+        PresetManager (processor).loadFactoryPreset (index);
+    }
     applySettings (processor, options);
 
     RenderPlayHead playHead (options, rate);
