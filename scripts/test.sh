@@ -1,29 +1,84 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything in Release and runs all tests under CTest.
+# Installs what is missing, builds everything in Release and runs all tests under CTest; then the
+# same tests under the address and undefined-behaviour sanitizers, the cross-thread tests under
+# the thread sanitizer, and each fuzz target for a short fixed time.
+# TWV_QUICK=1 runs only the Release tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TWV_BUILD_DIR:-$root/build}"
 jobs=$(nproc)
+fuzz_seconds="${TWV_FUZZ_SECONDS:-20}"
 
 bash "$root/scripts/setup.sh"
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${TWV_CMAKE_ARGS:-}
-cmake --build "$build" --parallel "$jobs"
+# Lets the sanitizer builds reuse the JUCE objects of the Release build from the cache.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=1
 
 # Tests that open windows or a stand-alone player need a display; the plug-in writes settings
 # under HOME, so point it at a scratch folder.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-export HOME="$scratch/home"
-mkdir -p "$HOME"
-run_ctest() {
-    ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 900 "$@"
+export TWV_REAL_HOME="$HOME"
+with_display() {
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+        xvfb-run -a "$@"
+    else
+        "$@"
+    fi
 }
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
-    export -f run_ctest
-    export build jobs
-    xvfb-run -a bash -c run_ctest
-else
-    run_ctest
+run_ctest() {
+    local dir=$1
+    shift
+    HOME="$scratch/home" with_display ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 900 "$@"
+}
+mkdir -p "$scratch/home"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${TWV_CMAKE_ARGS:-}
+cmake --build "$build" --parallel "$jobs"
+
+if [ "${TWV_QUICK:-0}" != "1" ]; then
+    echo "== address and undefined-behaviour sanitizers"
+    cmake -S "$root" -B "$build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=address \
+        -DTWV_BUILD_BENCHMARKS=OFF
+    cmake --build "$build-asan" --parallel "$jobs" --target twv_tests
+    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        run_ctest "$build-asan" --label-exclude host >/dev/null \
+        || { echo "sanitizer run failed"; ASAN_OPTIONS=detect_leaks=0 run_ctest "$build-asan" --label-exclude host --rerun-failed; exit 1; }
+    echo "address and undefined-behaviour sanitizers: all tests passed"
+
+    echo "== thread sanitizer"
+    tsan_targets=(test_concurrency test_core_callback test_core_state test_core_presets)
+    cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
+        -DTWV_BUILD_BENCHMARKS=OFF
+    existing=()
+    for t in "${tsan_targets[@]}"; do
+        if [ -d "$root/tests/$(echo "${t#test_}" | tr _ /)" ]; then
+            existing+=("$t")
+        fi
+    done
+    cmake --build "$build-tsan" --parallel "$jobs" --target "${existing[@]}"
+    for t in "${existing[@]}"; do
+        TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" HOME="$scratch/home" \
+            "$build-tsan/$t" --gtest_brief=1
+    done
+    echo "thread sanitizer: all tests passed"
+
+    echo "== fuzz targets, ${fuzz_seconds} s each"
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_FUZZ=ON \
+        -DTWV_BUILD_TESTS=OFF -DTWV_BUILD_BENCHMARKS=OFF -DTWV_WERROR=OFF
+    cmake --build "$build-fuzz" --parallel "$jobs" --target twv_fuzzers
+    for fuzzer in "$build-fuzz"/fuzz_*; do
+        [ -x "$fuzzer" ] || continue
+        corpus="$scratch/corpus-$(basename "$fuzzer")"
+        mkdir -p "$corpus"
+        HOME="$scratch/home" ASAN_OPTIONS=detect_leaks=0 \
+            "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 "$corpus" 2>"$scratch/fuzz.log" \
+            || { tail -40 "$scratch/fuzz.log"; exit 1; }
+        echo "$(basename "$fuzzer"): no crash in ${fuzz_seconds} s"
+    done
 fi
+
+# The closing summary CI reads: the Release run of every test.
+run_ctest "$build"
