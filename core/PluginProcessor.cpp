@@ -512,9 +512,8 @@ void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
             const auto g = outputGain.getNextValue();
             for (int ch = 0; ch < numMain; ++ch)
             {
-                const auto mixed = (wetBuffer.getSample (ch, i) * m + inputBuffer.getSample (ch, i) * (1.0f - m)) * g;
-                // Anything not finite made inside the engines never reaches the host.
-                buffer.setSample (ch, offset + i, std::isfinite (mixed) ? mixed : 0.0f);
+                buffer.setSample (ch, offset + i,
+                                  (wetBuffer.getSample (ch, i) * m + inputBuffer.getSample (ch, i) * (1.0f - m)) * g);
             }
         }
 
@@ -527,6 +526,16 @@ void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
                     buffer.getWritePointer (1)[offset + i] *= unitGainRight.getNextValue();
             else
                 unitGainRight.skip (n);
+        }
+
+        // Anything not finite made inside the engines, or by a gain pushing a huge sample past the
+        // float range, never reaches the host.
+        for (int ch = 0; ch < numMain; ++ch)
+        {
+            auto* out = buffer.getWritePointer (ch, offset);
+            for (int i = 0; i < n; ++i)
+                if (! std::isfinite (out[i]))
+                    out[i] = 0.0f;
         }
 
         timelineRing.write (inputBuffer.getReadPointer (0), wetBuffer.getReadPointer (0), phases,
