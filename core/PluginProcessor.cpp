@@ -32,7 +32,8 @@ OSTidewendAudioProcessor::OSTidewendAudioProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout()),
       rackChain (apvts, character),
-      midiLearn (apvts)
+      midiLearn (apvts),
+      abCompare (apvts)
 {
     alignParam = { apvts, alignID };
     lengthSyncParam = { apvts, lengthSyncID };

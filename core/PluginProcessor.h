@@ -6,6 +6,7 @@
 #include "TimelineRing.h"
 #include "TransientTrigger.h"
 #include "core/reverse/ReverseEngine.h"
+#include "core/state/ABCompare.h"
 #include "core/unit/TidewendUnitTable.h"
 #include "core/unit/UnitCharacter.h"
 #include "rack/RackChain.h"
@@ -110,6 +111,7 @@ private:
 
 public:
     MidiLearnManager midiLearn;
+    twv::ABCompare abCompare;
 
 private:
     twv::ParamRef alignParam, lengthSyncParam, lengthMsParam, lengthDivParam, rackBypassParam, inputParam,
