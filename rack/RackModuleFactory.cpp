@@ -5,11 +5,15 @@
 #include "RackChain.h"
 #include "modules/AirwindowsMappers.h"
 #include "modules/AirwindowsSlot.h"
+#include "modules/CompressorSlot.h"
 #include "modules/ExciterSlot.h"
 #include "modules/FadeSlot.h"
+#include "modules/FlangerSlot.h"
 #include "modules/GateSlot.h"
 #include "modules/LimiterSlot.h"
+#include "modules/PhaserSlot.h"
 #include "modules/PumpSlot.h"
+#include "modules/ReverbSlot.h"
 #include "modules/SaturationSlot.h"
 #include "modules/SvfCascadeSlot.h"
 #include "modules/TapesimSlot.h"
@@ -56,13 +60,13 @@ std::unique_ptr<RackModule> RackChain::makeDefaultModule (int slot)
         case 13: return std::make_unique<TremoloSlot>();
         case 14: return std::make_unique<TapesimSlot>();
         case 15: return airwindows ("ChorusEnsemble", mappers::chorusEnsemble);
-        case 16: return placeholder (0, RackModule::kDefaultChunk, 0);  // flanger
-        case 17: return placeholder (0, RackModule::kDefaultChunk, 0);  // phaser
+        case 16: return std::make_unique<FlangerSlot>();
+        case 17: return std::make_unique<PhaserSlot>();
         case 18: return airwindows ("DeBess", mappers::debess);
         case 19: return airwindows ("TapeDelay2", mappers::tapeDelay2);
-        case 20: return std::make_unique<HallLatencyPlaceholder>();  // reverb
+        case 20: return std::make_unique<ReverbSlot>();
         case 21: return airwindows ("Wider", mappers::wider);
-        case 22: return placeholder (0, RackModule::kDefaultChunk, 0);  // compressor
+        case 22: return std::make_unique<CompressorSlot>();
         case 23: return std::make_unique<LimiterSlot>();
         default: break;
     }

@@ -1,0 +1,56 @@
+#include "CompressorSlot.h"
+
+#include "core/unit/TidewendUnitTable.h"
+
+#include <algorithm>
+
+namespace twv
+{
+namespace
+{
+constexpr int kThresholdEntry = ostrel::unit::tables::Tidewend::compressorThreshold;
+constexpr int kRatioEntry = ostrel::unit::tables::Tidewend::compressorRatio;
+constexpr int kReleaseEntry = ostrel::unit::tables::Tidewend::compressorRelease;
+
+constexpr int kLeft = 0;
+constexpr int kRight = 1;
+
+float deviated (const ostrel::unit::UnitCharacter& character, int entry, float setting, float low, float high) noexcept
+{
+    if (! character.deviates (entry))
+        return setting;
+    return std::clamp (static_cast<float> (character.apply (entry, setting)), low, high);
+}
+} // namespace
+
+CompressorSlot::Settings CompressorSlot::settingsFor (const float* values, const ostrel::unit::UnitCharacter& character) noexcept
+{
+    Settings settings {};
+    settings.thresholdDb = deviated (character, kThresholdEntry, values[0], kMinThresholdDb, kMaxThresholdDb);
+    settings.ratio = deviated (character, kRatioEntry, std::max (values[1], kMinRatio), kMinRatio, kMaxRatio);
+    settings.attackMs = std::max (values[2], kMinTimeMs);
+    settings.releaseMs = deviated (character, kReleaseEntry, std::max (values[3], kMinTimeMs), kMinTimeMs, kMaxReleaseMs);
+    return settings;
+}
+
+void CompressorSlot::prepare (double newSampleRate, int maxBlock)
+{
+    sampleRate = newSampleRate;
+    compressor.prepare ({ newSampleRate, static_cast<juce::uint32> (std::max (maxBlock, 1)), 2 });
+    compressor.reset();
+}
+
+void CompressorSlot::process (float* left, float* right, int numSamples, const float* values)
+{
+    const Settings settings = settingsFor (values, *unit);
+    compressor.setThreshold (settings.thresholdDb);
+    compressor.setRatio (settings.ratio);
+    compressor.setAttack (settings.attackMs);
+    compressor.setRelease (settings.releaseMs);
+
+    for (int i = 0; i < numSamples; ++i)
+        left[i] = compressor.processSample (kLeft, left[i]);
+    for (int i = 0; i < numSamples; ++i)
+        right[i] = compressor.processSample (kRight, right[i]);
+}
+} // namespace twv

@@ -1,0 +1,53 @@
+#include "FlangerSlot.h"
+
+#include "core/unit/TidewendUnitTable.h"
+
+#include <algorithm>
+
+namespace twv
+{
+namespace
+{
+constexpr int kRateEntry = ostrel::unit::tables::Tidewend::flangerRate;
+constexpr int kDepthEntry = ostrel::unit::tables::Tidewend::flangerDepth;
+constexpr float kPercent = 100.0f;
+} // namespace
+
+float FlangerSlot::depthFor (float depthPercent, const ostrel::unit::UnitCharacter& character) noexcept
+{
+    float depth = std::clamp (depthPercent / kPercent, 0.0f, 1.0f);
+    if (character.deviates (kDepthEntry))
+        depth = std::clamp (static_cast<float> (character.apply (kDepthEntry, depth)), 0.0f, 1.0f);
+    return depth;
+}
+
+float FlangerSlot::rateFor (float rateHz, const ostrel::unit::UnitCharacter& character) noexcept
+{
+    float rate = std::clamp (rateHz, kMinRateHz, kMaxRateHz);
+    if (character.deviates (kRateEntry))
+        rate = std::clamp (static_cast<float> (character.apply (kRateEntry, rate)), kMinRateHz, kMaxRateHz);
+    return rate;
+}
+
+float FlangerSlot::feedbackFor (float feedback) noexcept
+{
+    return std::clamp (feedback, -kMaxFeedback, kMaxFeedback);
+}
+
+void FlangerSlot::prepare (double newSampleRate, int maxBlock)
+{
+    sampleRate = newSampleRate;
+    chorus.prepare ({ newSampleRate, static_cast<juce::uint32> (std::max (maxBlock, 1)), 2 });
+    chorus.reset();
+    chorus.setCentreDelay (kCentreDelayMs);
+    chorus.setMix (kChorusMix);
+}
+
+void FlangerSlot::process (float* left, float* right, int numSamples, const float* values)
+{
+    chorus.setDepth (depthFor (values[0], *unit));
+    chorus.setRate (rateFor (values[1], *unit));
+    chorus.setFeedback (feedbackFor (values[2]));
+    runProcessor (chorus, left, right, numSamples);
+}
+} // namespace twv

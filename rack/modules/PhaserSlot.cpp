@@ -1,0 +1,66 @@
+#include "PhaserSlot.h"
+
+#include "core/unit/TidewendUnitTable.h"
+
+#include <algorithm>
+
+namespace twv
+{
+namespace
+{
+constexpr int kRateEntry = ostrel::unit::tables::Tidewend::phaserRate;
+constexpr int kCentreEntry = ostrel::unit::tables::Tidewend::phaserCentre;
+constexpr float kPercent = 100.0f;
+} // namespace
+
+float PhaserSlot::centreFor (double rate, const ostrel::unit::UnitCharacter& character) noexcept
+{
+    float centreHz = kCentreHz;
+    if (character.deviates (kCentreEntry))
+    {
+        centreHz = static_cast<float> (character.apply (kCentreEntry, centreHz));
+        centreHz = std::min (centreHz, static_cast<float> (kMaxCentreShare * rate));
+        centreHz = std::max (centreHz, kMinCentreHz);
+    }
+    return centreHz;
+}
+
+float PhaserSlot::depthFor (float depthPercent) noexcept
+{
+    return std::clamp (depthPercent / kPercent, 0.0f, 1.0f);
+}
+
+float PhaserSlot::rateFor (float rateHz, const ostrel::unit::UnitCharacter& character) noexcept
+{
+    float rate = std::clamp (rateHz, kMinRateHz, kMaxRateHz);
+    if (character.deviates (kRateEntry))
+        rate = std::clamp (static_cast<float> (character.apply (kRateEntry, rate)), kMinRateHz, kMaxRateHz);
+    return rate;
+}
+
+void PhaserSlot::prepare (double newSampleRate, int maxBlock)
+{
+    sampleRate = newSampleRate;
+    phaser.prepare ({ newSampleRate, static_cast<juce::uint32> (std::max (maxBlock, 1)), 2 });
+    phaser.reset();
+    lastCentre = kCentreHz;
+    phaser.setCentreFrequency (kCentreHz);
+    phaser.setFeedback (kFeedback);
+    phaser.setMix (kPhaserMix);
+    centreSends = 0;
+}
+
+void PhaserSlot::process (float* left, float* right, int numSamples, const float* values)
+{
+    const float centreHz = centreFor (sampleRate, *unit);
+    if (centreHz != lastCentre)
+    {
+        lastCentre = centreHz;
+        phaser.setCentreFrequency (centreHz);
+        ++centreSends;
+    }
+    phaser.setDepth (depthFor (values[0]));
+    phaser.setRate (rateFor (values[1], *unit));
+    runProcessor (phaser, left, right, numSamples);
+}
+} // namespace twv
