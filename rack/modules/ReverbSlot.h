@@ -31,10 +31,8 @@ public:
     // The pre-delay's length in samples; read it only while the audio thread is quiet.
     int maxPreDelaySamples() const noexcept { return preDelay.getMaximumDelayInSamples(); }
 
-    const ostdsp::HallReverb& reverb() const noexcept { return hall; }
-
 private:
-    // Declared in this order so that the pre-delay goes first, then the hall.
+    // In this order, so that the pre-delay is destroyed before the hall.
     ostdsp::HallReverb hall;
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> preDelay;
     double sampleRate = 44100.0;
