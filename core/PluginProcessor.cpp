@@ -1,5 +1,9 @@
 #include "PluginProcessor.h"
 
+#include "core/state/ParameterValueRepair.h"
+#include "core/state/StateMigration.h"
+#include "core/state/UnitSession.h"
+
 namespace
 {
 // The longest window: 8 seconds, at most 768000 samples.
@@ -13,6 +17,8 @@ constexpr double kUnitGainRampSeconds = 0.05;
 constexpr int kLatencyPollIntervalMs = 20;
 // Inputs and outputs at or below this level are silence.
 constexpr float kSilenceDb = -100.0f;
+// The saved session's A/B element; it never enters the live parameter tree.
+constexpr const char* kAbSessionTag = "TWV_AB";
 
 float dbToGain (float db)
 {
@@ -561,15 +567,47 @@ void OSTidewendAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
 
 void OSTidewendAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = apvts.copyState().createXml())
+    // The chunk is built from a copy: the host may save on its own thread, and the live tree is
+    // the editor's to change. The mappings are written into the copy, never into the live tree.
+    auto copy = apvts.copyState();
+    midiLearn.saveTo (copy);
+    copy.appendChild (abCompare.toSession(), nullptr);
+    twv::UnitSession::write (copy, character);
+    if (auto xml = copy.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void OSTidewendAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    // A chunk comes from outside: one that does not parse or is not ours changes nothing, and
+    // every piece of one that is falls back on its own when it is missing or unreadable.
+    if (data == nullptr)
+        return;
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
+        return;
+
+    twv::migrateState (*xml);
+    twv::repairParameterValues (*xml, apvts);
+
+    std::unique_ptr<juce::XmlElement> abSession;
+    if (auto* ab = xml->getChildByName (kAbSessionTag))
+    {
+        abSession = std::make_unique<juce::XmlElement> (*ab);
+        xml->removeChildElement (ab, true);
+    }
+
+    const auto unit = twv::UnitSession::take (*xml);
+    const bool selectable = unit.unit >= ostrel::unit::kFirstSelectableUnit && unit.unit <= ostrel::unit::kLastSelectableUnit;
+    character.setUnit (unit.hasUnit && selectable ? static_cast<ostrel::unit::Unit> (unit.unit) : ostrel::unit::unit1);
+    character.setLinked (unit.hasLink ? unit.link : character.table->linkDefault);
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    apvts.replaceState (tree);
+    midiLearn.restoreFrom (tree);
+    abCompare.fromSession (abSession.get());
+    rackChain.restoreState();
+    requestLatencyUpdate();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -138,9 +138,11 @@ void ABCompare::fromSession (const juce::XmlElement* element)
         auto side = juce::ValueTree::fromXml (copy);
         if (side.isValid())
         {
-            // A side saved before a parameter existed gets that parameter at its default.
+            // A side saved before a parameter existed gets that parameter at its default. The page
+            // is no part of a side, so it is not added: a saved session then reads back unchanged.
             forEachParameter (apvts.processor, [&] (juce::RangedAudioParameter& parameter) {
-                if (! side.getChildWithProperty (kIdProperty, parameter.paramID).isValid())
+                if (parameter.paramID != kPageParameterId
+                    && ! side.getChildWithProperty (kIdProperty, parameter.paramID).isValid())
                     side.appendChild (parameterChild (parameter.paramID, realValue (parameter, parameter.getDefaultValue())),
                                       nullptr);
             });

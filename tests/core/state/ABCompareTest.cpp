@@ -170,4 +170,10 @@ TEST_F (ABCompare, StoredSideIsMigratedAndCompletedWithDefaults)
         ranged += dynamic_cast<juce::RangedAudioParameter*> (p) != nullptr ? 1 : 0;
     // Each parameter exactly once: what the side and the migration brought is not added again.
     EXPECT_EQ (side.getNumChildren(), ranged);
+
+    // A side without a page does not gain one.
+    const auto withoutPage = juce::parseXML (R"(<TWV_AB><PARAMETERS><PARAM id="mix" value="5"/></PARAMETERS></TWV_AB>)");
+    processor.abCompare.fromSession (withoutPage.get());
+    EXPECT_FALSE (storedSide (processor).getChildWithProperty ("id", "pageNum").isValid());
+    EXPECT_EQ (storedSide (processor).getNumChildren(), ranged - 1);
 }
