@@ -282,3 +282,35 @@ TEST_F (HostState, RestoreReportsTheNewLatencyAsynchronously)
     twv::test::pumpMessages (100);
     EXPECT_EQ (processor.getLatencySamples(), 48000);
 }
+
+// Damaged copies of a real chunk: wherever the damage lands, the restore leaves every parameter
+// inside its range and the processor able to save a chunk it accepts again.
+TEST_F (HostState, DamagedChunksNeverLeaveAParameterOutOfRange)
+{
+    processor.midiLearn.restoreFrom (mappings ({ { 3, 1, "mix" } }));
+    processor.abCompare.swap();
+    const auto good = save (processor);
+    constexpr int kHeaderBytes = 8;
+    constexpr int kRounds = 300;
+    constexpr int kMaxDamagedBytes = 12;
+    const char replacements[] = "<>\"=/ 0-9eEnaif.PARAMTWV_ABx";
+
+    juce::Random random (2024);
+    for (int round = 0; round < kRounds; ++round)
+    {
+        juce::MemoryBlock damaged (good);
+        auto* text = static_cast<char*> (damaged.getData()) + kHeaderBytes;
+        const int textSize = static_cast<int> (damaged.getSize()) - kHeaderBytes - 1;
+        for (int n = 1 + random.nextInt (kMaxDamagedBytes); --n >= 0;)
+            text[random.nextInt (textSize)] = replacements[random.nextInt (static_cast<int> (sizeof (replacements) - 1))];
+
+        OSTidewendAudioProcessor target;
+        restore (target, damaged);
+        for (auto* parameter : target.getParameters())
+        {
+            const auto value = parameter->getValue();
+            ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << "round " << round << " " << parameter->getName (64);
+        }
+        ASSERT_NE (parse (save (target)), nullptr) << round;
+    }
+}
