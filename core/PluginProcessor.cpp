@@ -19,10 +19,22 @@ constexpr int kLatencyPollIntervalMs = 20;
 constexpr float kSilenceDb = -100.0f;
 // The saved session's A/B element; it never enters the live parameter tree.
 constexpr const char* kAbSessionTag = "TWV_AB";
+constexpr const char* kMidiMappingsTag = "MIDI_MAPPINGS";
 
 float dbToGain (float db)
 {
     return db > kSilenceDb ? juce::Decibels::decibelsToGain (db, kSilenceDb) : 0.0f;
+}
+
+// Only the first of a repeated session element counts. The others would stay in the live tree
+// and, saved again ahead of the fresh one, shadow it at the next restore.
+void keepFirstOnly (juce::XmlElement& xml, const char* tag)
+{
+    auto* first = xml.getChildByName (tag);
+    if (first == nullptr)
+        return;
+    while (auto* extra = first->getNextElementWithTagName (tag))
+        xml.removeChildElement (extra, true);
 }
 
 bool isMonoOrStereo (const juce::AudioChannelSet& set)
@@ -589,6 +601,9 @@ void OSTidewendAudioProcessor::setStateInformation (const void* data, int sizeIn
 
     twv::migrateState (*xml);
     twv::repairParameterValues (*xml, apvts);
+
+    keepFirstOnly (*xml, kAbSessionTag);
+    keepFirstOnly (*xml, kMidiMappingsTag);
 
     std::unique_ptr<juce::XmlElement> abSession;
     if (auto* ab = xml->getChildByName (kAbSessionTag))

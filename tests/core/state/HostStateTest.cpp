@@ -314,3 +314,34 @@ TEST_F (HostState, DamagedChunksNeverLeaveAParameterOutOfRange)
         ASSERT_NE (parse (save (target)), nullptr) << round;
     }
 }
+
+TEST_F (HostState, RepeatedSessionElementsCountOnceAndDoNotLinger)
+{
+    auto xml = parse (save (processor));
+    auto* firstAb = xml->getChildByName ("TWV_AB");
+    firstAb->setAttribute ("live", "b");
+    auto* secondAb = new juce::XmlElement (*firstAb);
+    secondAb->setAttribute ("live", "a");
+    xml->addChildElement (secondAb);
+    auto* firstMaps = xml->getChildByName ("MIDI_MAPPINGS");
+    firstMaps->createNewChildElement ("MAP")->setAttribute ("param", "mix");
+    firstMaps->getChildElement (0)->setAttribute ("cc", 9);
+    firstMaps->getChildElement (0)->setAttribute ("ch", 1);
+    xml->addChildElement (new juce::XmlElement ("MIDI_MAPPINGS"));
+
+    restore (processor, chunkOf (*xml));
+    EXPECT_TRUE (processor.abCompare.liveIsB.load());
+    EXPECT_EQ (processor.midiLearn.getMappings().size(), 1u);
+    EXPECT_FALSE (processor.apvts.state.getChildWithName ("TWV_AB").isValid());
+
+    const auto again = parse (save (processor));
+    int abCount = 0, mapsCount = 0;
+    for (auto* child : again->getChildIterator())
+    {
+        abCount += child->hasTagName ("TWV_AB") ? 1 : 0;
+        mapsCount += child->hasTagName ("MIDI_MAPPINGS") ? 1 : 0;
+    }
+    EXPECT_EQ (abCount, 1);
+    EXPECT_EQ (mapsCount, 1);
+    EXPECT_EQ (again->getChildByName ("MIDI_MAPPINGS")->getNumChildElements(), 1);
+}
