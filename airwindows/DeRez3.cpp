@@ -89,6 +89,9 @@ private:
             const double mix = mixTo * (1.0 - t) + mixFrom * t;
             if (!(step >= kMinimumStep))
                 step = kMinimumStep;
+            // Below the reference rate a full-rate step passes a whole sample, the phase never
+            // wraps and the curve runs away: one capture per sample is the most there can be.
+            step = std::min(step, 1.0);
             const double levels = std::exp2(bits);
             const double wetGain = std::clamp(mix, 0.0, 1.0);
             const double dryGain = std::clamp(2.0 - mix, 0.0, 1.0);

@@ -316,8 +316,6 @@ const OpenFault kOpenFaults[] = {
     { "rack flanger", "nonfinite", 0 }, { "rack limiter", "nonfinite", 0 }, { "rack phaser", "nonfinite", 0 },
     { "rack saturation", "nonfinite", 0 }, { "rack tapesim", "nonfinite", 0 }, { "rack bitcrusher", "nonfinite", 0 },
     { "DeRez3", "nonfinite", 0 }, { "TapeDelay2", "nonfinite", 0 },
-    // Random knob jumps at 22.05 kHz drive the bit crusher to peaks of 1e5 to 1e7.
-    { "rack bitcrusher", "jumps", 22050.0 }, { "DeRez3", "jumps", 22050.0 },
 };
 
 bool isOpenFault (const std::string& unit, const std::string& input, double sampleRate)
