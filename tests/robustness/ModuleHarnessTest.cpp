@@ -374,7 +374,9 @@ TEST_P (ModuleHarness, HostileInputNeverLeaksAndRecovers)
                 continue;
             }
             if (hostile.representable)
+            {
                 EXPECT_TRUE (burst.finite) << "during the burst";
+            }
             // Tails (delay, reverb) may still ring with the burst's level: only finiteness counts.
             EXPECT_TRUE (after.finite) << "after the burst";
         }

@@ -223,8 +223,10 @@ protected:
         }
 
         if (config.expectActiveSlot >= 0)
+        {
             EXPECT_TRUE (processor.rackChain.isActive (config.expectActiveSlot))
                 << twv::RackChain::prefixes()[static_cast<size_t> (config.expectActiveSlot)];
+        }
         processor.setPlayHead (nullptr);
         return calls;
     }
