@@ -52,7 +52,9 @@ void configure (OSTidewendAudioProcessor& processor, int config)
 
 void processorCost (benchmark::State& state, int config, double sampleRate, int blockSize)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Never shut down: JUCE's shutdown at exit would race the other static objects' teardown.
+    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiser);
     auto processor = std::make_unique<OSTidewendAudioProcessor>();
     configure (*processor, config);
     processor->prepareToPlay (sampleRate, blockSize);
