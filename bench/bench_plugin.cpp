@@ -16,8 +16,23 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace
 {
+// Seconds of processor time this thread has used: a block's cost without the time the scheduler
+// gave other programs (a busy build machine otherwise makes every "heaviest block" a preemption).
+double threadSeconds()
+{
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
+#else
+    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
+
 void setPlain (OSTidewendAudioProcessor& processor, const juce::String& id, float value)
 {
     if (auto* parameter = processor.apvts.getParameter (id))
@@ -79,9 +94,9 @@ void processorCost (benchmark::State& state, int config, double sampleRate, int 
     for (auto _ : state)
     {
         buffer.makeCopyOf (input, true);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         processor->processBlock (buffer, midi);
-        const double seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        const double seconds = threadSeconds() - start;
         heaviest = std::max (heaviest, seconds);
         sum += seconds;
         ++blocks;
