@@ -1,0 +1,136 @@
+#include "CallbackHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+// Counts heap allocations made on this thread while `countingHere` is set, so the test can show
+// that the audio callback never allocates.
+namespace
+{
+thread_local bool countingHere = false;
+std::atomic<int> allocations { 0 };
+
+void* allocate (std::size_t size)
+{
+    if (countingHere)
+        allocations.fetch_add (1);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try { return allocate (size); } catch (...) { return nullptr; }
+}
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+namespace
+{
+struct CountAllocations
+{
+    CountAllocations() { allocations = 0; countingHere = true; }
+    ~CountAllocations() { countingHere = false; }
+    CountAllocations (const CountAllocations&) = delete;
+    CountAllocations& operator= (const CountAllocations&) = delete;
+};
+
+struct CallbackRealtime : twv::test::CallbackFixture
+{
+};
+
+TEST_F (CallbackRealtime, CounterSeesAllocations)
+{
+    const CountAllocations scope;
+    std::vector<float> grown (16);
+    EXPECT_GT (allocations.load(), 0);
+}
+
+TEST_F (CallbackRealtime, ProcessBlockNeverAllocates)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case { const char* name; std::vector<std::pair<const char*, float>> parameters; bool sidechain; };
+    const Case cases[] = {
+        { "defaults", {}, false },
+        { "transient trigger", { { "trigger", 1.0f }, { "trigSens", 100.0f } }, false },
+        { "MIDI trigger", { { "trigger", 2.0f } }, false },
+        { "buffer, delay and reverb paths", { { "bufOn", 1.0f }, { "rdlyOn", 1.0f }, { "rvbOn", 1.0f }, { "tail", 100.0f } }, false },
+        { "delay path alone, free time", { { "bufOn", 0.0f }, { "rdlyOn", 1.0f }, { "rdlySync", 0.0f }, { "rdlyTime", 40.0f } }, false },
+        { "reverb path alone", { { "bufOn", 0.0f }, { "rvbOn", 1.0f } }, false },
+        { "freeze", { { "freeze", 1.0f } }, false },
+        { "locked latency, short windows", { { "align", 1.0f }, { "lengthSync", 0.0f }, { "lengthMs", 5.0f } }, false },
+        { "rack bypassed, half mix", { { "rackBypass", 1.0f }, { "mix", 50.0f } }, false },
+        { "sidechain capture", { { "captureSidechain", 1.0f }, { "trigger", 1.0f } }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OSTidewendAudioProcessor p;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (Set::stereo());
+        layout.inputBuses.add (c.sidechain ? Set::stereo() : Set::disabled());
+        layout.outputBuses.add (Set::stereo());
+        ASSERT_TRUE (p.setBusesLayout (layout));
+        for (const auto& [id, value] : c.parameters)
+        {
+            auto* parameter = p.apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+        p.midiLearn.startLearn();
+        p.midiLearn.processMidi ([] { juce::MidiBuffer m; m.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0); return m; }());
+        p.midiLearn.timerCallback();
+        p.midiLearn.completeLearn ("trigSens");
+
+        twv::test::FakePlayHead transport;
+        p.setPlayHead (&transport);
+        p.prepareToPlay (48000.0, 512);
+
+        // Blocks built beforehand: some longer than the prepared size, one empty, with notes and
+        // a mapped controller.
+        const int sizes[] = { 512, 1300, 0, 77, 512, 2048, 512, 512 };
+        std::vector<juce::AudioBuffer<float>> blocks;
+        std::vector<juce::MidiBuffer> midi;
+        int start = 0;
+        for (int n : sizes)
+        {
+            blocks.push_back (twv::test::signalBlock (c.sidechain ? 4 : 2, start, n));
+            juce::MidiBuffer m;
+            for (int k = 0; k < 70 && n > 0; ++k)
+                m.addEvent (juce::MidiMessage::noteOn (1, 60, 0.9f), (k * 37) % n);
+            if (n > 0)
+                m.addEvent (juce::MidiMessage::controllerEvent (1, 7, 90), n - 1);
+            midi.push_back (m);
+            start += n;
+        }
+
+        // Host sync: stopped, started at an odd beat, playing on, then a jump.
+        const std::optional<double> beats[] = { 0.0, 0.3, 0.35, 0.4, 7.0, 7.1, std::nullopt, 9.0 };
+        const bool playing[] = { false, true, true, true, true, true, false, true };
+
+        int total = 0;
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            transport.set (playing[b], beats[b]);
+            const CountAllocations scope;
+            p.processBlock (blocks[b], midi[b]);
+            total += allocations.load();
+        }
+        EXPECT_EQ (total, 0);
+        p.midiLearn.timerCallback();
+    }
+}
+} // namespace
