@@ -350,6 +350,33 @@ TEST_F (Callback, DryMixIsDelayedInputTimesOutputAndUnitGains)
     }
 }
 
+TEST_F (Callback, MonoMainBusWritesOnlyItsOwnChannel)
+{
+    // A mono main bus with a mono sidechain: channel 1 of the host's buffer is the sidechain,
+    // which the callback reads but never overwrites.
+    using Set = juce::AudioChannelSet;
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (Set::mono());
+    layout.inputBuses.add (Set::mono());
+    layout.outputBuses.add (Set::mono());
+    ASSERT_TRUE (processor.setBusesLayout (layout));
+    processor.setUnit (ostrel::unit::unit2);
+    set ("mix", 0.0f);
+    prepare (kRate, 256, false);
+    const float unit = processor.unitGainTarget (0, 1);
+
+    auto block = signalBlock (2, 0, 512);
+    const auto original = signalBlock (2, 0, 512);
+    run (block);
+    float worst = 0.0f;
+    for (int i = 0; i < 512; ++i)
+    {
+        worst = std::max (worst, std::abs (block.getSample (0, i) - original.getSample (0, i) * unit));
+        EXPECT_EQ (block.getSample (1, i), original.getSample (1, i)) << i;
+    }
+    EXPECT_LT (worst, 1e-6f);
+}
+
 TEST_F (Callback, NonFiniteSamplesNeverReachTheHost)
 {
     using Set = juce::AudioChannelSet;
