@@ -119,8 +119,9 @@ private:
 
         for (int i = 0; i < sampleFrames; ++i)
         {
-            const auto rawL = static_cast<double>(inL[i]);
-            const auto rawR = static_cast<double>(inR[i]);
+            // The monitor subtracts from the input itself: it takes the guarded one.
+            const double rawL = detail::guardInput(static_cast<double>(inL[i]));
+            const double rawR = detail::guardInput(static_cast<double>(inR[i]));
             const std::size_t stage = flip ? 0 : 1;
             double wetL = deEss(left, detail::readInput(rawL, left.ditherState), stage, block);
             double wetR = deEss(right, detail::readInput(rawR, right.ditherState), stage, block);

@@ -6,6 +6,7 @@
 
 #include "airwindows/Effect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -44,10 +45,26 @@ inline void advanceDither(std::uint32_t& state)
     state ^= state << 5;
 }
 
-// The input as a double, near silence replaced by the channel's state (before this sample's
-// advance) scaled down.
+// The loudest input a port takes: 80 dB above full scale, far beyond any real signal, yet low
+// enough that the ports' squares, feedback sums and curvature terms stay finite even in 32-bit
+// delay lines. A larger finite sample is held at it.
+constexpr double kInputBound = 1.0e4;
+
+// An input sample a port can work with: a non-finite one counts as silence (it would poison
+// every filter, phase and delay line it reaches for good), a finite one is held within
+// kInputBound. Ordinary signals pass unchanged.
+inline double guardInput(double sample)
+{
+    if (!std::isfinite(sample))
+        return 0.0;
+    return std::clamp(sample, -kInputBound, kInputBound);
+}
+
+// The input as a double after guardInput, near silence replaced by the channel's state (before
+// this sample's advance) scaled down.
 inline double readInput(double sample, std::uint32_t state)
 {
+    sample = guardInput(sample);
     if (std::fabs(sample) < kNearSilence)
         return static_cast<double>(state) * kNearSilenceScale;
     return sample;

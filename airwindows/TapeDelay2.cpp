@@ -184,11 +184,8 @@ private:
 
         for (int i = 0; i < sampleFrames; ++i)
         {
-            // A non-finite sample would poison the flutter phase and with it the tape position.
-            const double rawL = static_cast<double>(inL[i]);
-            const double rawR = static_cast<double>(inR[i]);
-            const double dryL = detail::readInput(std::isfinite(rawL) ? rawL : 0.0, left.ditherState);
-            const double dryR = detail::readInput(std::isfinite(rawR) ? rawR : 0.0, right.ditherState);
+            const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
+            const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
 
             if (++stepCounter >= block.stepSpan)
             {

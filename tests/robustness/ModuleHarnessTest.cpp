@@ -307,15 +307,12 @@ struct OpenFault
 
 const OpenFault kOpenFaults[] = {
     // A finite 1e30 burst leaves the unit putting out NaN for good (state poisoned).
-    { "Vibrato", "1e30", 0 }, { "ChorusEnsemble", "1e30", 0 }, { "rack vibrato", "1e30", 0 },
-    { "rack chorus", "1e30", 0 }, { "rack reverb", "1e30", 0 }, { "rack gate", "1e30", 0 },
+    { "rack reverb", "1e30", 0 }, { "rack gate", "1e30", 0 },
     // A NaN or infinite sample leaves the unit's state non-finite for good.
-    { "Vibrato", "nonfinite", 0 }, { "ChorusEnsemble", "nonfinite", 0 }, { "rack vibrato", "nonfinite", 0 },
-    { "rack chorus", "nonfinite", 0 }, { "rack reverb", "nonfinite", 0 }, { "rack gate", "nonfinite", 0 },
+    { "rack reverb", "nonfinite", 0 }, { "rack gate", "nonfinite", 0 },
     { "rack sidechain", "nonfinite", 0 }, { "rack compressor", "nonfinite", 0 }, { "rack exciter", "nonfinite", 0 },
     { "rack flanger", "nonfinite", 0 }, { "rack limiter", "nonfinite", 0 }, { "rack phaser", "nonfinite", 0 },
-    { "rack saturation", "nonfinite", 0 }, { "rack tapesim", "nonfinite", 0 }, { "rack bitcrusher", "nonfinite", 0 },
-    { "DeRez3", "nonfinite", 0 }, { "TapeDelay2", "nonfinite", 0 },
+    { "rack saturation", "nonfinite", 0 },
 };
 
 bool isOpenFault (const std::string& unit, const std::string& input, double sampleRate)
