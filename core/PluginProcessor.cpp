@@ -3,6 +3,8 @@
 #include "core/state/ParameterValueRepair.h"
 #include "core/state/StateMigration.h"
 #include "core/state/UnitSession.h"
+#include "core/state/UnwritableParts.h"
+#include "core/state/Utf8Check.h"
 
 namespace
 {
@@ -35,6 +37,20 @@ void keepFirstOnly (juce::XmlElement& xml, const char* tag)
         return;
     while (auto* extra = first->getNextElementWithTagName (tag))
         xml.removeChildElement (extra, true);
+}
+
+// The XML text of a chunk as the framework's reader will take it: after the 4-byte magic and the
+// 4-byte length, min(length, size - 8) bytes.
+constexpr int kChunkHeaderBytes = 8;
+
+bool hasWellFormedText (const void* data, int sizeInBytes)
+{
+    if (sizeInBytes <= kChunkHeaderBytes)
+        return true; // the reader refuses it anyway
+    const auto* bytes = static_cast<const char*> (data);
+    const auto length = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt (bytes + 4));
+    const auto available = static_cast<juce::int64> (sizeInBytes - kChunkHeaderBytes);
+    return twv::isWellFormedUtf8 (bytes + kChunkHeaderBytes, static_cast<std::size_t> (juce::jmin (length, available)));
 }
 
 bool isMonoOrStereo (const juce::AudioChannelSet& set)
@@ -593,12 +609,13 @@ void OSTidewendAudioProcessor::setStateInformation (const void* data, int sizeIn
 {
     // A chunk comes from outside: one that does not parse or is not ours changes nothing, and
     // every piece of one that is falls back on its own when it is missing or unreadable.
-    if (data == nullptr)
+    if (data == nullptr || ! hasWellFormedText (data, sizeInBytes))
         return;
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
         return;
 
+    twv::dropUnwritableParts (*xml);
     twv::migrateState (*xml);
     twv::repairParameterValues (*xml, apvts);
 

@@ -1,6 +1,8 @@
 #include "StateFixture.h"
 
+#include <clocale>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -293,7 +295,7 @@ TEST_F (HostState, DamagedChunksNeverLeaveAParameterOutOfRange)
     constexpr int kHeaderBytes = 8;
     constexpr int kRounds = 300;
     constexpr int kMaxDamagedBytes = 12;
-    const char replacements[] = "<>\"=/ 0-9eEnaif.PARAMTWV_ABx";
+    const char replacements[] = "<>\"=/ 0-9eEnaif.PARAMTWV_ABx\xc3\xff";
 
     juce::Random random (2024);
     for (int round = 0; round < kRounds; ++round)
@@ -344,4 +346,60 @@ TEST_F (HostState, RepeatedSessionElementsCountOnceAndDoNotLinger)
     EXPECT_EQ (abCount, 1);
     EXPECT_EQ (mapsCount, 1);
     EXPECT_EQ (again->getChildByName ("MIDI_MAPPINGS")->getNumChildElements(), 1);
+}
+
+// Text that is no well-formed UTF-8 is no XML document: the reader would pass its bytes through
+// into names that the next reading refuses, so the whole session would be lost at the next save.
+TEST_F (HostState, ChunkTextThatIsNoUtf8ChangesNothing)
+{
+    set ("mix", 44.0f);
+    const auto before = save (processor);
+    // The element name is the one a fuzzer found; then an overlong form, a surrogate, a stray byte.
+    for (const char* bad : { "<P\xc0\xad\xbe\xb2 id=\"tail\"/>", "<A b=\"\xc0\xaf\"/>", "<A b=\"\xed\xa0\x80\"/>",
+                             "<A b=\"\x80\"/>", "<A b=\"\xf4\x90\x80\x80\"/>", "<A b=\"\xe2\x82\"/>" })
+    {
+        SCOPED_TRACE (bad);
+        const auto text = juce::String ("<PARAMETERS><PARAM id=\"mix\" value=\"20\"/>") + "@" + "</PARAMETERS>";
+        const auto chunkText = text.toStdString();
+        std::string withBad = chunkText.substr (0, chunkText.find ('@')) + bad + chunkText.substr (chunkText.find ('@') + 1);
+        restore (processor, rawChunk (withBad.c_str()));
+        EXPECT_EQ (save (processor), before);
+    }
+
+    // Well-formed text beyond ASCII is taken.
+    restore (processor, rawChunk ("<PARAMETERS presetName=\"Caf\xc3\xa9 \xf0\x9f\x8e\xb5\"><PARAM id=\"mix\" value=\"20\"/></PARAMETERS>"));
+    EXPECT_FLOAT_EQ (get ("mix"), 20.0f);
+    EXPECT_EQ (processor.apvts.state["presetName"].toString(), juce::String::fromUTF8 ("Caf\xc3\xa9 \xf0\x9f\x8e\xb5"));
+}
+
+// Names beyond plain ASCII are none of ours; kept, one the writer cannot give back would make
+// every later save of the session unreadable.
+TEST_F (HostState, NonAsciiNamesAreDropped)
+{
+    // Whether the reader takes a letter beyond ASCII in a name depends on the host's locale.
+    const std::string previousLocale = std::setlocale (LC_ALL, nullptr);
+    if (std::setlocale (LC_ALL, "C.UTF-8") == nullptr)
+        GTEST_SKIP() << "no UTF-8 locale";
+    struct RestoreLocale
+    {
+        std::string name;
+        ~RestoreLocale() { std::setlocale (LC_ALL, name.c_str()); }
+    } restoreLocale { previousLocale };
+
+    restore (processor, rawChunk ("<PARAMETERS presetName=\"Kept\" t\xc3\xa9=\"1\"><PARAM id=\"mix\" value=\"20\"/>"
+                                  "<P\xc3\xa9 id=\"tail\"><MAP cc=\"2\"/></P\xc3\xa9>"
+                                  "<TWV_AB live=\"b\"><PARAMETERS><PARAM id=\"mix\" value=\"7\"/>"
+                                  "<X\xc3\xa9 id=\"input\" value=\"1\"/></PARAMETERS></TWV_AB></PARAMETERS>"));
+    EXPECT_FLOAT_EQ (get ("mix"), 20.0f);
+    EXPECT_EQ (processor.apvts.state["presetName"].toString(), "Kept");
+    EXPECT_EQ (processor.apvts.state.getNumProperties(), 1);
+    EXPECT_TRUE (processor.abCompare.liveIsB.load());
+    EXPECT_FLOAT_EQ (storedValue (processor, "mix"), 7.0f);
+    EXPECT_FLOAT_EQ (storedValue (processor, "input"), 0.0f);
+
+    const auto saved = save (processor);
+    ASSERT_NE (parse (saved), nullptr);
+    OSTidewendAudioProcessor fresh;
+    restore (fresh, saved);
+    EXPECT_EQ (save (fresh), saved);
 }
