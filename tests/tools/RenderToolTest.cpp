@@ -86,5 +86,6 @@ TEST_F (RenderTool, BadArgumentsEndWithOneLineAndAnError)
     juce::ChildProcess missing;
     missing.start (juce::StringArray { TWV_RENDER_PATH, "/no/such/input.wav", output.getFile().getFullPathName() });
     EXPECT_TRUE (missing.readAllProcessOutput().contains ("cannot read audio file"));
+    ASSERT_TRUE (missing.waitForProcessToFinish (60000));
     EXPECT_NE (missing.getExitCode(), 0u);
 }

@@ -108,7 +108,7 @@ TEST (TruePeakStage, ASpikeIsCaughtFromTheSamplesBeforeIt)
 {
     // A spike of 2.0 on a steady 0.1: the gain starts falling smoothing - 1 samples before the
     // spike, has its full reduction at it and comes back after the hold with the release.
-    constexpr int kSpike = 1000, kLength = 3000;
+    constexpr int kSpike = 1000, kLength = 4000;
     std::vector<float> in (kLength, 0.1f);
     in[kSpike] = 2.0f;
     const StereoOut out = run (48000.0, in, in);
