@@ -4,12 +4,32 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
+
 namespace twv
 {
 // The identity unit character: this product's table with the reference unit (every entry reads as
 // its identity) and link off. Modules and the reverse engine point at it until the processor hands
 // them its own character. Built once, on first use, and kept for the life of the process.
 const ostrel::unit::UnitCharacter& referenceUnit();
+
+// The loudest sample a module takes: 80 dB above full scale, far beyond any real signal, yet low
+// enough that squares, envelopes and feedback sums inside the modules stay finite in 32 bits.
+// The ported effects hold their input to the same bound.
+constexpr float kModuleInputBound = 1.0e4f;
+
+// Makes a sub-chunk safe to process, in place: a non-finite sample counts as silence (it would
+// poison every filter, envelope and delay line it reaches for good), a finite one is held within
+// kModuleInputBound. Ordinary signals pass unchanged. Every module calls it first thing in process.
+inline void guardModuleInput (float* left, float* right, int numSamples)
+{
+    for (float* channel : { left, right })
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float x = channel[i];
+            channel[i] = std::isfinite (x) ? juce::jlimit (-kModuleInputBound, kModuleInputBound, x) : 0.0f;
+        }
+}
 
 // One effect of the rack. The chain owns one per slot and drives it; a module never reads the
 // parameter tree: its swept knob values arrive with every `process` call, and the selected unit

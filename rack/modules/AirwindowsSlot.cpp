@@ -47,6 +47,7 @@ ostrel::airwindows::Effect* AirwindowsSlot::effectFor (int unitNumber) const
 
 void AirwindowsSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     auto* effect = effectFor (static_cast<int> (unit->selectedUnit()));
     if (effect == nullptr)
         return;

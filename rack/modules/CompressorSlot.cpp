@@ -42,6 +42,7 @@ void CompressorSlot::prepare (double newSampleRate, int maxBlock)
 
 void CompressorSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     const Settings settings = settingsFor (values, *unit);
     compressor.setThreshold (settings.thresholdDb);
     compressor.setRatio (settings.ratio);

@@ -25,6 +25,7 @@ void PelvarSlot::prepare (double newSampleRate, int maxBlock)
 
 void PelvarSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     engine.tone = unitRange (values[0] / kPercentMax);
 
     double amount = unitRange (values[1] / kPercentMax);

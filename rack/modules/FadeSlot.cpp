@@ -20,6 +20,7 @@ void FadeSlot::prepare (double newSampleRate, int maxBlock)
 
 void FadeSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     const float target = values[0] > kFadeSilenceDb ? std::pow (10.0f, values[0] / 20.0f) : 0.0f;
     gainramp::apply (left, numSamples, gain, target);
     gainramp::apply (right, numSamples, gain, target);

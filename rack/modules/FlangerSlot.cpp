@@ -45,6 +45,7 @@ void FlangerSlot::prepare (double newSampleRate, int maxBlock)
 
 void FlangerSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     chorus.setDepth (depthFor (values[0], *unit));
     chorus.setRate (rateFor (values[1], *unit));
     chorus.setFeedback (feedbackFor (values[2]));

@@ -34,6 +34,7 @@ void GateSlot::prepare (double newSampleRate, int maxBlock)
 
 void GateSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     double threshold = limit (values[0], 0.0, kPercentMax);
     if (unit->deviates (unitTable::gateThreshold))
         threshold = limit (unit->apply (unitTable::gateThreshold, threshold), 0.0, kPercentMax);

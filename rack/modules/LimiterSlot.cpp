@@ -49,6 +49,7 @@ void LimiterSlot::prepare (double newSampleRate, int maxBlock)
 
 void LimiterSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     const double threshold = thresholdSetting (values[0]);
 
     float releaseMs = values[1];

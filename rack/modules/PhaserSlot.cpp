@@ -52,6 +52,7 @@ void PhaserSlot::prepare (double newSampleRate, int maxBlock)
 
 void PhaserSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     const float centreHz = centreFor (sampleRate, *unit);
     if (centreHz != lastCentre)
     {

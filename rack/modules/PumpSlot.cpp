@@ -47,6 +47,7 @@ void PumpSlot::prepare (double newSampleRate, int maxBlock)
 
 void PumpSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     const float reduction = values[0];
     float shape = values[1];
 

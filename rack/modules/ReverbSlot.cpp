@@ -65,6 +65,7 @@ void ReverbSlot::prepare (double newSampleRate, int maxBlock)
 
 void ReverbSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     hall.setDecay (decayControl (values[0], *unit));
     hall.setDiffusion (diffusionControl (values[2], *unit));
 

@@ -52,6 +52,7 @@ void SaturationSlot::prepare (double newSampleRate, int maxBlock)
 
 void SaturationSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     const double drive = unitRange (values[0] / kPercentMax);
     const double warmth = unitRange (values[1] / kPercentMax);
 

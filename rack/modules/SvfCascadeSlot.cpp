@@ -30,6 +30,7 @@ void SvfCascadeSlot::prepare (double newSampleRate, int maxBlock)
 
 void SvfCascadeSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     const float limit = filterlimits::highestCutoff (sampleRate);
     float cutoff = filterlimits::clampCutoff (values[0], limit);
 

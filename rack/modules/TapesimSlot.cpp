@@ -95,6 +95,7 @@ void TapesimSlot::applyPinnedSettings()
 
 void TapesimSlot::process(float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput(left, right, numSamples);
     takeHandoff();
     applyPinnedSettings();
 

@@ -36,6 +36,7 @@ void TelephoneSlot::prepare (double newSampleRate, int maxBlock)
 
 void TelephoneSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     const float limit = filterlimits::highestCutoff (sampleRate);
     float low = kLowCornerHz;
     float high = std::min (limit, kHighCornerHz);

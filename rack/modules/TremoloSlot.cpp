@@ -73,6 +73,7 @@ void TremoloSlot::stop()
 
 void TremoloSlot::process (float* left, float* right, int numSamples, const float* values)
 {
+    guardModuleInput (left, right, numSamples);
     double newSpeed = values[0];
     if (unit->deviates (unitTable::tremoloRate))
     {

@@ -305,15 +305,7 @@ struct OpenFault
     double sampleRate;  // 0: every rate
 };
 
-const OpenFault kOpenFaults[] = {
-    // A finite 1e30 burst leaves the unit putting out NaN for good (state poisoned).
-    { "rack reverb", "1e30", 0 }, { "rack gate", "1e30", 0 },
-    // A NaN or infinite sample leaves the unit's state non-finite for good.
-    { "rack reverb", "nonfinite", 0 }, { "rack gate", "nonfinite", 0 },
-    { "rack sidechain", "nonfinite", 0 }, { "rack compressor", "nonfinite", 0 }, { "rack exciter", "nonfinite", 0 },
-    { "rack flanger", "nonfinite", 0 }, { "rack limiter", "nonfinite", 0 }, { "rack phaser", "nonfinite", 0 },
-    { "rack saturation", "nonfinite", 0 },
-};
+const std::vector<OpenFault> kOpenFaults = {};
 
 bool isOpenFault (const std::string& unit, const std::string& input, double sampleRate)
 {
