@@ -8,11 +8,13 @@
 
 namespace
 {
+// Both are never torn down: JUCE's shutdown at exit would race the other static objects' teardown.
 OSTidewendAudioProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI initialiser;
-    static OSTidewendAudioProcessor instance;
-    return instance;
+    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiser);
+    static auto* instance = new OSTidewendAudioProcessor();
+    return *instance;
 }
 } // namespace
 
