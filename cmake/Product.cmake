@@ -21,9 +21,12 @@ target_include_directories(TidewendVantel PUBLIC ${PROJECT_SOURCE_DIR})
 set(TWV_WARNING_FLAGS
     -Wall -Wextra -Wpedantic -Wstrict-aliasing -Wuninitialized -Wunused-parameter
     -Wsign-compare -Wunreachable-code -Wcast-align -Wno-implicit-fallthrough
-    -Wno-maybe-uninitialized -Wno-ignored-qualifiers -Wswitch-enum -Wredundant-decls
+    -Wno-ignored-qualifiers -Wswitch-enum -Wredundant-decls
     -Wno-strict-overflow -Wshadow -Woverloaded-virtual -Wreorder
     -Wzero-as-null-pointer-constant)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND TWV_WARNING_FLAGS -Wno-maybe-uninitialized)
+endif()
 # -Wsign-conversion (in JUCE's list) is left out: the DSP code indexes with int throughout,
 # and -Wsign-compare already catches the comparisons that matter.
 if(TWV_WERROR)
