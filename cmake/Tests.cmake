@@ -1,10 +1,20 @@
 # Every folder under tests/ that holds .cpp files directly is one GoogleTest program,
-# named after its path: tests/rack/hall -> test_rack_hall.
+# named after its path: tests/rack/hall -> test_rack_hall. tests/support holds what the programs
+# share and is no program of its own.
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The allocation counter replaces the global operator new and delete and the malloc family. An
+# archive member that defines operator new is pulled into every program that allocates, so the
+# library is linked only into the programs whose sources include its header.
+add_library(twv_test_support STATIC ${PROJECT_SOURCE_DIR}/tests/support/AllocationCounter.cpp)
+target_include_directories(twv_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+# The sanitizer flags tell the counter to stand aside for the sanitizer's own allocator.
+target_compile_options(twv_test_support PRIVATE ${TWV_WARNING_FLAGS})
+
 file(GLOB_RECURSE TWV_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
+list(FILTER TWV_TEST_SOURCES EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/support/")
 set(TWV_TEST_DIRS "")
 foreach(source ${TWV_TEST_SOURCES})
     get_filename_component(dir ${source} DIRECTORY)
@@ -23,6 +33,13 @@ foreach(dir ${TWV_TEST_DIRS})
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE twv_product GTest::gtest_main GTest::gmock)
+    foreach(source ${sources})
+        file(STRINGS ${source} counts REGEX "#include \"support/AllocationCounter.h\"")
+        if(counts)
+            target_link_libraries(${name} PRIVATE twv_test_support)
+            break()
+        endif()
+    endforeach()
     target_compile_options(${name} PRIVATE ${TWV_SANITIZER_FLAGS})
     target_compile_definitions(${name} PRIVATE
         TWV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,159 +1,18 @@
-// The audio callback must never touch the heap or wait on another thread. This program replaces
-// the global allocation functions with versions that count the calls a thread makes while its
-// flag is up; the flag is raised only around processBlock.
+// The audio callback must never touch the heap or wait on another thread. The heap calls (allocations
+// and releases) the audio thread makes are counted only around processBlock.
 
 #include "PluginRig.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <future>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ROBUST_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ROBUST_COUNTS_ALLOCATIONS 0
-#else
-#define ROBUST_COUNTS_ALLOCATIONS 1
-#endif
-#else
-#define ROBUST_COUNTS_ALLOCATIONS 1
-#endif
-
-namespace
-{
-thread_local bool counting = false;
-thread_local long heapCalls = 0;
-
-inline void noteCall() noexcept
-{
-    if (counting)
-        ++heapCalls;
-}
-
-struct CountedRegion
-{
-    CountedRegion() { counting = true; }
-    ~CountedRegion() { counting = false; }
-    CountedRegion (const CountedRegion&) = delete;
-    CountedRegion& operator= (const CountedRegion&) = delete;
-};
-
-#if ROBUST_COUNTS_ALLOCATIONS
-void* allocate (std::size_t size)
-{
-    noteCall();
-    return std::malloc (size == 0 ? 1 : size);
-}
-
-void* allocateAligned (std::size_t size, std::align_val_t alignment)
-{
-    noteCall();
-    const auto align = std::max (static_cast<std::size_t> (alignment), sizeof (void*));
-    void* memory = nullptr;
-    if (posix_memalign (&memory, align, size == 0 ? align : size) != 0)
-        return nullptr;
-    return memory;
-}
-
-void release (void* memory) noexcept
-{
-    if (memory != nullptr)
-        noteCall();
-    std::free (memory);
-}
-#endif
-} // namespace
-
-#if ROBUST_COUNTS_ALLOCATIONS
-void* operator new (std::size_t size)
-{
-    if (void* memory = allocate (size))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size)
-{
-    if (void* memory = allocate (size))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    if (void* memory = allocateAligned (size, alignment))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size, std::align_val_t alignment)
-{
-    if (void* memory = allocateAligned (size, alignment))
-        return memory;
-    throw std::bad_alloc();
-}
-void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return allocateAligned (size, alignment);
-}
-void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
-{
-    return allocateAligned (size, alignment);
-}
-void operator delete (void* memory) noexcept { release (memory); }
-void operator delete[] (void* memory) noexcept { release (memory); }
-void operator delete (void* memory, std::size_t) noexcept { release (memory); }
-void operator delete[] (void* memory, std::size_t) noexcept { release (memory); }
-void operator delete (void* memory, const std::nothrow_t&) noexcept { release (memory); }
-void operator delete[] (void* memory, const std::nothrow_t&) noexcept { release (memory); }
-void operator delete (void* memory, std::align_val_t) noexcept { release (memory); }
-void operator delete[] (void* memory, std::align_val_t) noexcept { release (memory); }
-void operator delete (void* memory, std::size_t, std::align_val_t) noexcept { release (memory); }
-void operator delete[] (void* memory, std::size_t, std::align_val_t) noexcept { release (memory); }
-void operator delete (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { release (memory); }
-void operator delete[] (void* memory, std::align_val_t, const std::nothrow_t&) noexcept { release (memory); }
-
-#if defined(__GLIBC__)
-// JUCE's heap blocks call malloc directly; glibc lets a program replace the malloc family.
-extern "C"
-{
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void __libc_free (void*);
-
-void* malloc (std::size_t size)
-{
-    noteCall();
-    return __libc_malloc (size);
-}
-void* calloc (std::size_t count, std::size_t size)
-{
-    noteCall();
-    return __libc_calloc (count, size);
-}
-void* realloc (void* memory, std::size_t size)
-{
-    noteCall();
-    return __libc_realloc (memory, size);
-}
-void free (void* memory)
-{
-    if (memory != nullptr)
-        noteCall();
-    __libc_free (memory);
-}
-}
-#endif
-#endif
 
 namespace
 {
@@ -212,13 +71,14 @@ protected:
             }
             midi.addEvent (juce::MidiMessage::controllerEvent (1, 20, block % 128), 5);
 
-            const long before = heapCalls;
+            long made = 0;
             {
-                CountedRegion region;
+                const twv::test::AllocationScope region;
                 processor.processBlock (buffer, midi);
+                made = region.heapCalls();
             }
             if (block >= kWarmUpBlocks)
-                calls += heapCalls - before;
+                calls += made;
             playHead.advance (kBlock);
         }
 
@@ -323,7 +183,7 @@ std::vector<Config> configurations()
 
 TEST_F (RealtimeSafety, ProcessBlockNeverTouchesTheHeap)
 {
-#if ! ROBUST_COUNTS_ALLOCATIONS
+#if ! TWV_TEST_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "the sanitizer owns the allocator";
 #endif
     for (const auto& config : configurations())
@@ -336,16 +196,17 @@ TEST_F (RealtimeSafety, ProcessBlockNeverTouchesTheHeap)
 // The counter itself works: an allocation inside the region is seen.
 TEST_F (RealtimeSafety, CounterSeesAnAllocation)
 {
-#if ! ROBUST_COUNTS_ALLOCATIONS
+#if ! TWV_TEST_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "the sanitizer owns the allocator";
 #endif
-    const long before = heapCalls;
+    long made = 0;
     {
-        CountedRegion region;
+        const twv::test::AllocationScope region;
         auto* volatile p = new int (3);
         delete p;
+        made = region.heapCalls();
     }
-    EXPECT_GT (heapCalls - before, 0);
+    EXPECT_GT (made, 0);
 }
 
 // The audio thread keeps going while another thread works the message-thread side hard: MIDI

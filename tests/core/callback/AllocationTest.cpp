@@ -1,63 +1,24 @@
 #include "CallbackHarness.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
-// Counts heap allocations made on this thread while `countingHere` is set, so the test can show
-// that the audio callback never allocates.
 namespace
 {
-thread_local bool countingHere = false;
-std::atomic<int> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countingHere)
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
-namespace
-{
-struct CountAllocations
-{
-    CountAllocations() { allocations = 0; countingHere = true; }
-    ~CountAllocations() { countingHere = false; }
-    CountAllocations (const CountAllocations&) = delete;
-    CountAllocations& operator= (const CountAllocations&) = delete;
-};
-
 struct CallbackRealtime : twv::test::CallbackFixture
 {
 };
 
 TEST_F (CallbackRealtime, CounterSeesAllocations)
 {
-    const CountAllocations scope;
+    if (! TWV_TEST_COUNTS_ALLOCATIONS)
+        GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    const twv::test::AllocationScope scope;
     std::vector<float> grown (16);
-    EXPECT_GT (allocations.load(), 0);
+    EXPECT_GT (scope.count(), 0);
 }
 
 TEST_F (CallbackRealtime, ProcessBlockNeverAllocates)
@@ -121,13 +82,13 @@ TEST_F (CallbackRealtime, ProcessBlockNeverAllocates)
         const std::optional<double> beats[] = { 0.0, 0.3, 0.35, 0.4, 7.0, 7.1, std::nullopt, 9.0 };
         const bool playing[] = { false, true, true, true, true, true, false, true };
 
-        int total = 0;
+        long total = 0;
         for (size_t b = 0; b < blocks.size(); ++b)
         {
             transport.set (playing[b], beats[b]);
-            const CountAllocations scope;
+            const twv::test::AllocationScope scope;
             p.processBlock (blocks[b], midi[b]);
-            total += allocations.load();
+            total += scope.count();
         }
         EXPECT_EQ (total, 0);
         p.midiLearn.timerCallback();

@@ -1,60 +1,23 @@
 #include "EngineHarness.h"
 
+#include "support/AllocationCounter.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
-
-// Counts heap allocations made on this thread while `countingHere` is set, so
-// the test can prove that processing never allocates.
-namespace
-{
-thread_local bool countingHere = false;
-std::atomic<int> allocations { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (countingHere)
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size) { return allocate (size); }
-void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try { return allocate (size); } catch (...) { return nullptr; }
-}
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
 using Settings = twv::ReverseEngine::Settings;
 
-struct CountAllocations
-{
-    CountAllocations() { allocations = 0; countingHere = true; }
-    ~CountAllocations() { countingHere = false; }
-};
-
 TEST (ReverseEngineRealtime, CounterSeesAllocations)
 {
-    const CountAllocations scope;
+    if (! TWV_TEST_COUNTS_ALLOCATIONS)
+        GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    const twv::test::AllocationScope scope;
     std::vector<float> grown;
-    grown.resize (static_cast<size_t> (allocations.load() + 16));
-    EXPECT_GT (allocations.load(), 0);
+    grown.resize (static_cast<size_t> (scope.count() + 16));
+    EXPECT_GT (scope.count(), 0);
 }
 
 TEST (ReverseEngineRealtime, ProcessAndAlignNeverAllocate)
@@ -78,8 +41,9 @@ TEST (ReverseEngineRealtime, ProcessAndAlignNeverAllocate)
         s.reverbGain = 0.7f;
         s.triggerMode = twv::ReverseEngine::triggerTransient;
 
+        long allocations = 0;
         {
-            const CountAllocations scope;
+            const twv::test::AllocationScope scope;
             for (int block = 0; block < 400; ++block)
             {
                 s.freeze = (block / 50) % 2 == 1;
@@ -92,8 +56,9 @@ TEST (ReverseEngineRealtime, ProcessAndAlignNeverAllocate)
                     engine.alignPhase (700, 123, 2000, 456);
                 engine.process (capture, output, 256, s, triggers, 3);
             }
+            allocations = scope.count();
         }
-        EXPECT_EQ (allocations.load(), 0) << "at " << rate << " Hz";
+        EXPECT_EQ (allocations, 0) << "at " << rate << " Hz";
     }
 }
 

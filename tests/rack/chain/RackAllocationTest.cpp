@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "RackChainFixture.h"
+#include "support/AllocationCounter.h"
 
 #include <cmath>
 

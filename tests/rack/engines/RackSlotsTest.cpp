@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "SignalMeasure.h"
+#include "support/AllocationCounter.h"
 #include "rack/chain/RackChainFixture.h"
 
 #include "core/unit/TidewendUnitTable.h"
@@ -391,7 +391,7 @@ TEST (RackSlots, ProcessingAllocatesNothing)
 
     auto signal = testSignal (kSlotBlock, 8);
     Noise random (21);
-    const long before = engine_test::allocationsOnThisThread();
+    const long before = twv::test::allocationsOnThisThread();
     for (int block = 0; block < 50; ++block)
     {
         const float knobs[4] = { static_cast<float> (random.uniform (0, 100)), static_cast<float> (random.uniform (0, 100)),
@@ -408,7 +408,7 @@ TEST (RackSlots, ProcessingAllocatesNothing)
             }
         }
     }
-    EXPECT_EQ (engine_test::allocationsOnThisThread() - before, 0);
+    EXPECT_EQ (twv::test::allocationsOnThisThread() - before, 0);
 }
 
 // Every slot under random knob values (also beyond their ranges), units, rates, bus widths and

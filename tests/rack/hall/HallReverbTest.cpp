@@ -1,7 +1,7 @@
 #include "rack/hall/HallReverb.h"
 
-#include "AllocationCounter.h"
 #include "HallTestSignals.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +268,7 @@ TEST (HallReverb, SilenceInGivesSilenceOut)
 
 TEST (HallReverb, NeverAllocatesWhileProcessing)
 {
-    if (! HALL_TEST_COUNTS_ALLOCATIONS)
+    if (! TWV_TEST_COUNTS_ALLOCATIONS)
         GTEST_SKIP() << "allocations are not counted under a sanitizer";
 
     for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0 })
@@ -282,7 +282,7 @@ TEST (HallReverb, NeverAllocatesWhileProcessing)
 
         const auto blocks = hall_test::awkwardBlocks (20000);
 
-        hall_test::AllocationScope scope;
+        twv::test::AllocationScope scope;
         int done = 0;
         float decay = 0.2f;
         for (const int n : blocks)
@@ -300,9 +300,9 @@ TEST (HallReverb, NeverAllocatesWhileProcessing)
 
 TEST (HallReverb, AllocationCounterSeesAllocations)
 {
-    if (! HALL_TEST_COUNTS_ALLOCATIONS)
+    if (! TWV_TEST_COUNTS_ALLOCATIONS)
         GTEST_SKIP() << "allocations are not counted under a sanitizer";
-    hall_test::AllocationScope scope;
+    twv::test::AllocationScope scope;
     auto* block = new std::vector<float> (100);
     delete block;
     EXPECT_GE (scope.count(), 2);

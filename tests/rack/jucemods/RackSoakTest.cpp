@@ -1,5 +1,4 @@
 #include "SlotRun.h"
-#include "rack/chain/AllocationCounter.h"
 #include "rack/chain/RackTestHost.h"
 
 #include "core/unit/TidewendUnitTable.h"
@@ -8,6 +7,7 @@
 #include "rack/modules/FlangerSlot.h"
 #include "rack/modules/PhaserSlot.h"
 #include "rack/modules/ReverbSlot.h"
+#include "support/AllocationCounter.h"
 #include "support/JuceSupport.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "SignalTools.h"
+#include "support/AllocationCounter.h"
 
 #include "core/unit/TidewendUnitTable.h"
 #include "rack/modules/LimiterSlot.h"
@@ -172,10 +172,10 @@ TEST (LimiterSlot, FlushDrainsTheLookAheadThenFallsSilent)
     ASSERT_GT (samplePeak (loud.left), 0.1f);
 
     std::vector<float> left (LimiterSlot::kFlushLength, 0.0f), right (LimiterSlot::kFlushLength, 0.0f);
-    const std::size_t before = allocationCount();
+    const long before = twv::test::allocationsOnThisThread();
     for (int start = 0; start < LimiterSlot::kFlushLength; start += kBlock)
         slot.flush (left.data() + start, right.data() + start, std::min (kBlock, LimiterSlot::kFlushLength - start));
-    EXPECT_EQ (allocationCount(), before);
+    EXPECT_EQ (twv::test::allocationsOnThisThread(), before);
 
     // The last 4220 samples of the passage come out, then the crossover's short ring, then nothing.
     const std::vector<float> drained (left.begin(), left.begin() + LimiterSlot::kLatency);
@@ -189,10 +189,10 @@ TEST (LimiterSlot, ProcessingAllocatesNothingAtAnyBlockSize)
     LimiterSlot slot;
     slot.prepare (44100.0, 1024);
     Stereo signal { noise (2.0, 9000, 61), noise (2.0, 9000, 62) };
-    const std::size_t before = allocationCount();
+    const long before = twv::test::allocationsOnThisThread();
     for (const int block : { 1, 7, 333, 1024 })
         signal = process (slot, std::move (signal), -12.0f, 20.0f, block);
-    EXPECT_EQ (allocationCount(), before);
+    EXPECT_EQ (twv::test::allocationsOnThisThread(), before);
     for (float x : signal.left)
         ASSERT_TRUE (std::isfinite (x));
 }

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "SignalTools.h"
+#include "support/AllocationCounter.h"
 
 #include "rack/plintor/PlintorStream.h"
 
@@ -251,13 +251,13 @@ TEST (PlintorStream, ProcessingAllocatesNothing)
     const std::vector<float> in = noise (5.0, 512, 21);
     std::vector<float> left (512), right (512);
     const StreamSettings settings = withThreshold (-9.0);
-    const std::size_t before = allocationCount();
+    const long before = twv::test::allocationsOnThisThread();
     for (int block = 0; block < 40; ++block)
     {
         stream->setParams (settings, false);
         stream->process (in.data(), in.data(), left.data(), right.data(), 512);
     }
-    EXPECT_EQ (allocationCount(), before);
+    EXPECT_EQ (twv::test::allocationsOnThisThread(), before);
 }
 
 TEST (PlintorStream, HugeInputGivesFiniteOutputUnderTheCeiling)
