@@ -321,19 +321,25 @@ bool selfOscillatesByDesign (const std::string& unit) { return unit == "TapeDela
 
 TEST_P (ModuleHarness, HostileInputNeverLeaksAndRecovers)
 {
+    // Most bursts are short clicks; the largest float is also held for a quarter second, long
+    // enough for envelopes, feedback and tails to build up on it.
+    constexpr long long kClick = 64;
+    const auto held = static_cast<long long> (0.25 * rate());
     struct Hostile
     {
         const char* name;
         const char* fault;  // the open-fault key of this input
         float value;
         bool representable;  // a finite value: no non-finite sample even during the burst
+        long long length;    // samples of the burst
     };
     const Hostile cases[] = {
-        { "denormal", "denormal", 1.0e-40f, true },
-        { "1e30", "1e30", 1.0e30f, true },
-        { "NaN", "nonfinite", std::numeric_limits<float>::quiet_NaN(), false },
-        { "+inf", "nonfinite", std::numeric_limits<float>::infinity(), false },
-        { "-inf", "nonfinite", -std::numeric_limits<float>::infinity(), false },
+        { "denormal", "denormal", 1.0e-40f, true, kClick },
+        { "1e30", "1e30", 1.0e30f, true, kClick },
+        { "largest float, held", "max", std::numeric_limits<float>::max(), true, held },
+        { "NaN", "nonfinite", std::numeric_limits<float>::quiet_NaN(), false, kClick },
+        { "+inf", "nonfinite", std::numeric_limits<float>::infinity(), false, kClick },
+        { "-inf", "nonfinite", -std::numeric_limits<float>::infinity(), false, kClick },
     };
     for (const int channels : { 1, 2 })
         for (const auto& hostile : cases)
@@ -345,12 +351,12 @@ TEST_P (ModuleHarness, HostileInputNeverLeaksAndRecovers)
             Driver driver (*subject, rate(), channels);
             const auto sine = [&driver] (long long i, int ch) { return driver.sine (i, ch); };
             driver.run (0.05, sine);
-            // A short burst of the hostile value on both channels, riding on the music.
+            // A burst of the hostile value on both channels, riding on the music.
             long long burstStart = -1;
-            const auto burst = driver.run (0.02, [&] (long long i, int ch) {
+            const auto burst = driver.run (0.02 + static_cast<double> (hostile.length) / rate(), [&] (long long i, int ch) {
                 if (burstStart < 0)
                     burstStart = i;
-                return i - burstStart < 64 ? hostile.value : driver.sine (i, ch);
+                return i - burstStart < hostile.length ? hostile.value : driver.sine (i, ch);
             });
             driver.run (1.0, sine);
             const auto after = driver.run (0.1, sine);
