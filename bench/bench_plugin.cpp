@@ -5,6 +5,7 @@
 
 #include "core/PluginProcessor.h"
 #include "rack/RackChain.h"
+#include "tests/support/PluginParameters.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -33,18 +34,8 @@ double threadSeconds()
 #endif
 }
 
-void setPlain (OSTidewendAudioProcessor& processor, const juce::String& id, float value)
-{
-    if (auto* parameter = processor.apvts.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-void activateSlot (OSTidewendAudioProcessor& processor, int slot)
-{
-    const juce::String prefix = twv::RackChain::prefixes()[static_cast<size_t> (slot)];
-    setPlain (processor, prefix + "Mix", 100.0f);
-    setPlain (processor, prefix + "MixRange", 100.0f);
-}
+using twv::test::activateSlot;
+using twv::test::setPlain;
 
 void allPaths (OSTidewendAudioProcessor& processor)
 {

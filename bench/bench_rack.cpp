@@ -3,12 +3,12 @@
 // the simple slots on their own. The "core_%" counter is the share of one core that real-time
 // processing takes.
 
-#include "core/Parameters.h"
 #include "core/unit/TidewendUnitTable.h"
 #include "rack/RackChain.h"
 #include "rack/modules/FadeSlot.h"
 #include "rack/modules/SvfCascadeSlot.h"
 #include "rack/modules/TelephoneSlot.h"
+#include "tests/support/ParameterHost.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -21,37 +21,6 @@ namespace
 {
 constexpr int kBlockSize = 512;
 constexpr int kChannels = 2;
-
-class BenchHost : public juce::AudioProcessor
-{
-public:
-    BenchHost() : apvts (*this, nullptr, "PARAMETERS", twv::createParameterLayout()) {}
-
-    void setPlain (const juce::String& id, float value)
-    {
-        auto* parameter = apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
-    const juce::String getName() const override { return "BenchHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState apvts;
-};
 
 void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
 {
@@ -71,7 +40,7 @@ void rackChunk (benchmark::State& state, bool awake)
 {
     static juce::ScopedJuceInitialiser_GUI juce;
     const double sampleRate = static_cast<double> (state.range (0));
-    BenchHost host;
+    twv::test::ParameterHost host;
     ostrel::unit::UnitCharacter character (&ostrel::unit::tables::Tidewend::table, ostrel::unit::unit1, false);
     twv::RackChain chain (host.apvts, character);
     chain.prepare (sampleRate, kBlockSize, kChannels);

@@ -4,8 +4,8 @@
 // with a scripted play head and helpers to set parameters in their own units.
 
 #include "core/PluginProcessor.h"
-#include "rack/RackChain.h"
 #include "support/JuceSupport.h"
+#include "support/PluginParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,25 +52,9 @@ inline void enableSidechain (OSTidewendAudioProcessor& processor)
     processor.setBusesLayout (layout);
 }
 
-inline void setPlain (OSTidewendAudioProcessor& processor, const juce::String& id, float value)
-{
-    if (auto* parameter = processor.apvts.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-inline void setNormalised (OSTidewendAudioProcessor& processor, const juce::String& id, float value)
-{
-    if (auto* parameter = processor.apvts.getParameter (id))
-        parameter->setValueNotifyingHost (value);
-}
-
-// Makes the slot's module run at full wet: Mix and its range at 100.
-inline void activateSlot (OSTidewendAudioProcessor& processor, int slot)
-{
-    const juce::String prefix = twv::RackChain::prefixes()[static_cast<size_t> (slot)];
-    setPlain (processor, prefix + "Mix", 100.0f);
-    setPlain (processor, prefix + "MixRange", 100.0f);
-}
+using twv::test::activateSlot;
+using twv::test::setNormalised;
+using twv::test::setPlain;
 
 // A musical test signal: two detuned partials with a decaying burst every 12000 samples, so
 // transient detection and the envelopes see something to follow.
