@@ -1,7 +1,5 @@
-// The module of every rack slot. A module still being built stands in as a placeholder with the
-// real module's latency, sub-chunk and tail lengths; replacing it is a change of one line here.
+// The module of every rack slot.
 
-#include "PlaceholderSlot.h"
 #include "RackChain.h"
 #include "modules/AirwindowsMappers.h"
 #include "modules/AirwindowsSlot.h"
@@ -28,11 +26,6 @@ namespace
 {
 namespace mappers = airwindowsmappers;
 namespace unitTable = ostrel::unit::tables::Tidewend;
-
-std::unique_ptr<RackModule> placeholder (int latency, int chunk, int tail)
-{
-    return std::make_unique<PlaceholderSlot> (latency, chunk, tail);
-}
 } // namespace
 
 std::unique_ptr<RackModule> RackChain::makeDefaultModule (int slot)
@@ -70,7 +63,8 @@ std::unique_ptr<RackModule> RackChain::makeDefaultModule (int slot)
         case 23: return std::make_unique<LimiterSlot>();
         default: break;
     }
+    // The rack has no such slot.
     jassertfalse;
-    return placeholder (0, RackModule::kDefaultChunk, 0);
+    return nullptr;
 }
 } // namespace twv

@@ -3,8 +3,8 @@
 #include "RackTestHost.h"
 
 #include "core/unit/TidewendUnitTable.h"
-#include "rack/PlaceholderSlot.h"
 #include "support/JuceSupport.h"
+#include "support/PassThroughSlot.h"
 
 #include <map>
 #include <memory>
@@ -41,7 +41,7 @@ struct RackChainFixture : JuceTest
                 return std::move (found->second);
             if (productModules)
                 return RackChain::makeDefaultModule (slot);
-            return std::make_unique<PlaceholderSlot> (0, RackModule::kDefaultChunk, 0);
+            return std::make_unique<PassThroughSlot>();
         });
     }
 

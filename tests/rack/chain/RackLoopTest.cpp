@@ -333,7 +333,7 @@ TEST_F (RackChainFixture, UnlinkedStereoTrimUsesEachChannelsOwnRow)
     {
         if (slot == 14)
             return std::unique_ptr<RackModule> (spy);
-        return std::make_unique<PlaceholderSlot> (0, RackModule::kDefaultChunk, 0);
+        return std::make_unique<PassThroughSlot>();
     });
     chain->prepare (kRate, kBlock, 2);
     character.unit.store (ostrel::unit::unit2);

@@ -308,7 +308,7 @@ struct SaturationInRack : twv::test::RackChainFixture
         {
             if (slot == twv::RackChain::kSaturationSlot)
                 return std::make_unique<twv::SaturationSlot>();
-            return std::make_unique<twv::PlaceholderSlot> (0, twv::RackModule::kDefaultChunk, 0);
+            return std::make_unique<twv::test::PassThroughSlot>();
         });
         chain->prepare (kSlotRate, kSlotBlock, 2);
     }

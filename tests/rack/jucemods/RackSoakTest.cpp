@@ -2,13 +2,13 @@
 #include "rack/chain/RackTestHost.h"
 
 #include "core/unit/TidewendUnitTable.h"
-#include "rack/PlaceholderSlot.h"
 #include "rack/modules/CompressorSlot.h"
 #include "rack/modules/FlangerSlot.h"
 #include "rack/modules/PhaserSlot.h"
 #include "rack/modules/ReverbSlot.h"
 #include "support/AllocationCounter.h"
 #include "support/JuceSupport.h"
+#include "support/PassThroughSlot.h"
 
 #include <memory>
 #include <random>
@@ -35,7 +35,7 @@ std::unique_ptr<RackModule> makeModule (int slot)
         case kCompressor: return std::make_unique<CompressorSlot>();
         default: break;
     }
-    return std::make_unique<PlaceholderSlot> (0, RackModule::kDefaultChunk, 0);
+    return std::make_unique<PassThroughSlot>();
 }
 
 void expectNoAllocationWhileProcessing (RackModule& module, const float* values)
