@@ -27,14 +27,7 @@ void Reverser::prepare (int newNumChannels, int maxWindow, int maxBlock, int ext
     // setSize keeps the storage when neither size nor channel count changed.
     ring.setSize (channels, ringLength);
     scratch.setSize (channels, block);
-    ring.clear();
-    scratch.clear();
-
-    written = 0;
-    lastStart = -1;
-    lastLength = 0;
-    for (auto& voice : voices)
-        silence (voice);
+    reset();
 }
 
 void Reverser::reset()
