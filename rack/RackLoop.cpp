@@ -163,7 +163,8 @@ void RackChain::processSlot (Slot& slot, float* left, float* right, int numSampl
             outR = gainOf (outDb - trimR);
         }
 
-        if (! slot.primed)
+        // The gains this chunk ends on, where the next chunk's ramps start.
+        const auto rememberGains = [&]
         {
             slot.prevIn = inGain;
             slot.prevOut = outGain;
@@ -172,6 +173,11 @@ void RackChain::processSlot (Slot& slot, float* left, float* right, int numSampl
             slot.prevInR = inR;
             slot.prevOutL = outL;
             slot.prevOutR = outR;
+        };
+
+        if (! slot.primed)
+        {
+            rememberGains();
             slot.primed = true;
         }
 
@@ -205,13 +211,7 @@ void RackChain::processSlot (Slot& slot, float* left, float* right, int numSampl
         gainramp::apply (wetLeft, len, trimmed ? slot.prevOutL : slot.prevOut, outL);
         gainramp::apply (wetRight, len, trimmed ? slot.prevOutR : slot.prevOut, outR);
 
-        slot.prevIn = inGain;
-        slot.prevOut = outGain;
-        slot.prevMix = mix;
-        slot.prevInL = inL;
-        slot.prevInR = inR;
-        slot.prevOutL = outL;
-        slot.prevOutR = outR;
+        rememberGains();
     }
 }
 } // namespace twv
