@@ -2,6 +2,8 @@
 // 48 kHz, stereo, 512-sample blocks, each fed the way its rack slot feeds it.
 // The "core_%" counter is the share of one core that real-time processing takes.
 
+#include "BenchNoise.h"
+
 #include "rack/brassel/BrasselEngine.h"
 #include "rack/kelvo/KelvoEngine.h"
 #include "rack/lumeo/LumeoEngine.h"
@@ -21,17 +23,6 @@ constexpr double kEngineRate = 48000.0;
 // The rack hands the 32-sample modules their block in pieces of this size.
 constexpr int kRackPiece = 32;
 
-std::vector<float> engineNoise (std::uint32_t seed)
-{
-    std::vector<float> signal (kEngineBlock);
-    for (auto& sample : signal)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        sample = 0.25f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f);
-    }
-    return signal;
-}
-
 benchmark::Counter engineCoreShare()
 {
     return benchmark::Counter (kEngineBlock / kEngineRate / 100.0,
@@ -47,7 +38,7 @@ void gateEngine (benchmark::State& state)
     params.filter = 30.0;
     params.release = 505.0;
     engine.setParams (params);
-    const auto noiseL = engineNoise (1), noiseR = engineNoise (2);
+    const auto noiseL = benchNoise (kEngineBlock, 1), noiseR = benchNoise (kEngineBlock, 2);
     std::vector<double> inL (noiseL.begin(), noiseL.end()), inR (noiseR.begin(), noiseR.end());
     std::vector<double> outL (kEngineBlock), outR (kEngineBlock);
     for (auto _ : state)
@@ -68,7 +59,7 @@ void pumpEngine (benchmark::State& state)
     engine.detectorFreq = 100.0;
     engine.lowFreq = 0.5;
     engine.prepare (kEngineRate);
-    const auto inL = engineNoise (3), inR = engineNoise (4);
+    const auto inL = benchNoise (kEngineBlock, 3), inR = benchNoise (kEngineBlock, 4);
     std::vector<float> left (kEngineBlock), right (kEngineBlock);
     for (auto _ : state)
     {
@@ -87,7 +78,7 @@ void tubeEngine (benchmark::State& state)
     engine.setParameter (brassel::BrasselEngine::paramDrive, 0.6f, 0.6f, 60);
     engine.setParameter (brassel::BrasselEngine::paramWarmth, 0.4f, 0.4f, 40);
     engine.prepare (kEngineRate, kEngineBlock);
-    const auto inL = engineNoise (5), inR = engineNoise (6);
+    const auto inL = benchNoise (kEngineBlock, 5), inR = benchNoise (kEngineBlock, 6);
     std::vector<float> left (kEngineBlock), right (kEngineBlock);
     for (auto _ : state)
     {
@@ -105,7 +96,7 @@ void exciterEngine (benchmark::State& state)
     engine.prepare (kEngineRate);
     engine.amount = 0.5;
     engine.tone = 0.5;
-    const auto inL = engineNoise (7), inR = engineNoise (8);
+    const auto inL = benchNoise (kEngineBlock, 7), inR = benchNoise (kEngineBlock, 8);
     std::vector<float> left (kEngineBlock), right (kEngineBlock);
     for (auto _ : state)
     {
@@ -129,7 +120,7 @@ void chopperEngine (benchmark::State& state)
     engine.floor = 0.2;
     engine.gateSmooth = 0.004;
     engine.gainSmooth = 1.0;
-    const auto inL = engineNoise (9), inR = engineNoise (10);
+    const auto inL = benchNoise (kEngineBlock, 9), inR = benchNoise (kEngineBlock, 10);
     std::vector<float> left (kEngineBlock), right (kEngineBlock);
     for (auto _ : state)
     {

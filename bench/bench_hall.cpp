@@ -2,6 +2,8 @@
 // "realtime_x" counter says how many times faster than real time the block is processed; one core's
 // share is 100 / realtime_x percent.
 
+#include "BenchNoise.h"
+
 #include "rack/hall/AtRate.h"
 #include "rack/hall/HallReverb.h"
 
@@ -13,17 +15,6 @@
 namespace
 {
 constexpr int kBlock = 512;
-
-std::vector<float> benchNoise (std::uint32_t seed)
-{
-    std::vector<float> signal (kBlock);
-    for (auto& sample : signal)
-    {
-        seed = seed * 1664525u + 1013904223u;
-        sample = 0.25f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f);
-    }
-    return signal;
-}
 
 benchmark::Counter timesRealTime (double sampleRate)
 {
@@ -39,8 +30,8 @@ void hallReverb (benchmark::State& state)
     reverb.setDecay (0.6f);
     reverb.setDiffusion (1.0f);
 
-    const auto inLeft = benchNoise (1);
-    const auto inRight = benchNoise (2);
+    const auto inLeft = benchNoise (kBlock, 1);
+    const auto inRight = benchNoise (kBlock, 2);
     std::vector<float> outLeft (kBlock), outRight (kBlock);
 
     for (auto _ : state)
@@ -62,8 +53,8 @@ void resampler (benchmark::State& state)
     converter.setConversion (kind);
     converter.prepare (rate, ostdsp::HallReverb::kHallRate, 1);
 
-    const auto inLeft = benchNoise (3);
-    const auto inRight = benchNoise (4);
+    const auto inLeft = benchNoise (kBlock, 3);
+    const auto inRight = benchNoise (kBlock, 4);
     std::vector<float> outLeft (kBlock), outRight (kBlock);
 
     for (auto _ : state)

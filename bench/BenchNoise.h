@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Reproducible white noise at a quarter of full scale, from a linear congruential generator, so
+// every run of a benchmark feeds its engine the same block.
+inline std::vector<float> benchNoise (int length, std::uint32_t seed)
+{
+    std::vector<float> signal (static_cast<std::size_t> (length));
+    for (auto& sample : signal)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        sample = 0.25f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f);
+    }
+    return signal;
+}
