@@ -72,6 +72,24 @@ double deviationOf (int entry, int unitNumber)
 {
     return unitTable::table.entries[entry].value[0][unitNumber];
 }
+
+// The in-house slots, each given the unit and bus width and prepared.
+std::vector<std::unique_ptr<twv::RackModule>> preparedSlots (const UnitCharacter& character, int busChannels, double rate, int maxBlock)
+{
+    std::vector<std::unique_ptr<twv::RackModule>> modules;
+    modules.push_back (std::make_unique<twv::GateSlot>());
+    modules.push_back (std::make_unique<twv::PumpSlot>());
+    modules.push_back (std::make_unique<twv::SaturationSlot>());
+    modules.push_back (std::make_unique<twv::PelvarSlot>());
+    modules.push_back (std::make_unique<twv::TremoloSlot>());
+    for (auto& module : modules)
+    {
+        module->unit = &character;
+        module->setBusChannels (busChannels);
+        module->prepare (rate, maxBlock);
+    }
+    return modules;
+}
 } // namespace
 
 TEST (RackSlots, ReportLatencyChunkAndTail)
@@ -376,18 +394,7 @@ TEST_F (SaturationInRack, WetLinesUpWithDryPath)
 TEST (RackSlots, ProcessingAllocatesNothing)
 {
     const auto character = characterFor (3);
-    std::vector<std::unique_ptr<twv::RackModule>> modules;
-    modules.push_back (std::make_unique<twv::GateSlot>());
-    modules.push_back (std::make_unique<twv::PumpSlot>());
-    modules.push_back (std::make_unique<twv::SaturationSlot>());
-    modules.push_back (std::make_unique<twv::PelvarSlot>());
-    modules.push_back (std::make_unique<twv::TremoloSlot>());
-    for (auto& module : modules)
-    {
-        module->unit = character.get();
-        module->setBusChannels (2);
-        module->prepare (44100.0, kSlotBlock);
-    }
+    const auto modules = preparedSlots (*character, 2, 44100.0, kSlotBlock);
 
     auto signal = testSignal (kSlotBlock, 8);
     Noise random (21);
@@ -424,18 +431,7 @@ TEST (RackSlots, SoakWithRandomSettingsStaysFinite)
         const int maxBlock = 1 + static_cast<int> (random.uniform (0, 1023));
         const int busChannels = round % 3 == 0 ? 1 : 2;
 
-        std::vector<std::unique_ptr<twv::RackModule>> modules;
-        modules.push_back (std::make_unique<twv::GateSlot>());
-        modules.push_back (std::make_unique<twv::PumpSlot>());
-        modules.push_back (std::make_unique<twv::SaturationSlot>());
-        modules.push_back (std::make_unique<twv::PelvarSlot>());
-        modules.push_back (std::make_unique<twv::TremoloSlot>());
-        for (auto& module : modules)
-        {
-            module->unit = character.get();
-            module->setBusChannels (busChannels);
-            module->prepare (rate, maxBlock);
-        }
+        const auto modules = preparedSlots (*character, busChannels, rate, maxBlock);
 
         std::vector<float> left (static_cast<size_t> (maxBlock)), right (static_cast<size_t> (maxBlock));
         for (int block = 0; block < 40; ++block)
