@@ -2,14 +2,41 @@
 
 #include <juce_events/juce_events.h>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 namespace twv::test
 {
-// One message manager for the whole test program, so timers and asynchronous updates can run.
-// It is never shut down: JUCE's shutdown at exit would race the other static objects' teardown.
+// JUCE's message manager for the whole test program, so timers and asynchronous updates can run.
+// It is shut down when the tests are over, before the program's static objects are destroyed:
+// JUCE's timer thread and shutdown list must not outlive the objects they use.
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    static void ensure()
+    {
+        auto& juce = instance();
+        if (juce == nullptr)
+        {
+            juce = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+            ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+        }
+    }
+
+    void TearDown() override { instance().reset(); }
+
+private:
+    static std::unique_ptr<juce::ScopedJuceInitialiser_GUI>& instance()
+    {
+        static std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juce;
+        return juce;
+    }
+};
+
 inline void ensureJuce()
 {
-    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (initialiser);
+    JuceEnvironment::ensure();
 }
 
 // Runs the message loop for a while, so timer-driven and asynchronous work gets done.
@@ -18,12 +45,7 @@ inline void pumpMessages (int milliseconds)
     ensureJuce();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
-} // namespace twv::test
 
-#include <gtest/gtest.h>
-
-namespace twv::test
-{
 // Base of fixtures whose members need JUCE's message manager while they are built.
 struct JuceTest : ::testing::Test
 {
