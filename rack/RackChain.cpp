@@ -115,10 +115,7 @@ void RackChain::prepare (double newSampleRate, int maxBlock, int busChannels)
         slot.module->prepare (newSampleRate, n);
 
         const int delay = std::max (0, slot.module->latency());
-        slot.dry.setMaximumDelayInSamples (delay + 1);
-        slot.dry.prepare ({ newSampleRate, static_cast<juce::uint32> (n), 2 });
-        slot.dry.setDelay (static_cast<float> (delay));
-        slot.dry.reset();
+        slot.dry.prepare (delay);
     }
 }
 
@@ -176,10 +173,17 @@ void RackChain::followSourceAt (const juce::AudioBuffer<float>& source, int star
         if (! std::isfinite (peak))
             peak = 0.0f;
 
-        const float level = follower.processSample (0, peak);
-        const float decibels = level > 0.0f ? std::max (20.0f * std::log10 (level), kFollowFloorDb) : kFollowFloorDb;
-        envelope[static_cast<size_t> (j)] = (std::min (decibels, 0.0f) - kFollowFloorDb) / -kFollowFloorDb;
+        // Only the level is kept here: the loop reads it once per sub-chunk of the slots that
+        // follow the source, so the logarithm is taken there, not for every sample.
+        envelope[static_cast<size_t> (j)] = follower.processSample (0, peak);
     }
+}
+
+float RackChain::followAmountAt (int index) const noexcept
+{
+    const float level = envelope[static_cast<size_t> (index)];
+    const float decibels = level > 0.0f ? std::max (20.0f * std::log10 (level), kFollowFloorDb) : kFollowFloorDb;
+    return (std::min (decibels, 0.0f) - kFollowFloorDb) / -kFollowFloorDb;
 }
 
 void RackChain::restoreState()

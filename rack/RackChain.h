@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RackModule.h"
+#include "SlotDryDelay.h"
 #include "core/ParamRef.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -51,7 +52,7 @@ public:
         std::vector<Swept> swept;
         ParamRef mix, mixRange, input, inputRange, output, outputRange;
         std::vector<juce::RangedAudioParameter*> params;  // everything but Follow: the activity test
-        juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dry;
+        SlotDryDelay dry;
         float prevIn = 1.0f;
         float prevOut = 1.0f;
         float prevMix = 0.0f;
@@ -115,6 +116,8 @@ private:
     void processSlot (Slot& slot, float* left, float* right, int numSamples, const float* windowPhase, int windowPhaseSize);
     void payOwedTail (Slot& slot, int numSamples);
     float trimDecibels (const Slot& slot, int row) const;
+    // The follow envelope at a sample of the chunk: 0 at or below -60 dBFS, 1 at 0 dBFS.
+    float followAmountAt (int index) const noexcept;
 
     juce::AudioProcessorValueTreeState& apvts;
     const ostrel::unit::UnitCharacter* character;
@@ -126,6 +129,6 @@ private:
     juce::AudioBuffer<float> dryBuffer;
     juce::AudioBuffer<float> flushBuffer;
     juce::dsp::BallisticsFilter<float> follower;
-    std::vector<float> envelope;
+    std::vector<float> envelope;  // the follower's level per sample of the chunk
 };
 } // namespace twv

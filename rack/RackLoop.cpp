@@ -28,6 +28,28 @@ float sweep (float value, float range, float amount) noexcept
 {
     return value + (range - value) * amount;
 }
+
+// gainOf for a level that mostly stays put from one sub-chunk to the next: the power is taken
+// again only when the level changes.
+class GainOfLevel
+{
+public:
+    float operator() (float decibels) noexcept
+    {
+        if (! known || decibels != lastDecibels)
+        {
+            lastDecibels = decibels;
+            lastGain = gainOf (decibels);
+            known = true;
+        }
+        return lastGain;
+    }
+
+private:
+    float lastDecibels = 0.0f;
+    float lastGain = 1.0f;
+    bool known = false;
+};
 } // namespace
 
 void RackChain::process (juce::AudioBuffer<float>& wet,
@@ -120,6 +142,7 @@ void RackChain::processSlot (Slot& slot, float* left, float* right, int numSampl
     const int latency = module.latency();
     float* dryLeft = dryBuffer.getWritePointer (0);
     float* dryRight = dryBuffer.getWritePointer (1);
+    GainOfLevel inGainOf, outGainOf, inGainOfL, inGainOfR, outGainOfL, outGainOfR;
 
     for (int pos = 0; pos < numSamples; pos += sub)
     {
@@ -128,7 +151,7 @@ void RackChain::processSlot (Slot& slot, float* left, float* right, int numSampl
         // How far every swept control sits between its value and its Range twin.
         float amount = 0.0f;
         if (nearestIndex (slot.follow.get(), followInactive) == followBySource)
-            amount = envelope[static_cast<size_t> (pos)];
+            amount = followAmountAt (pos);
         else if (windowPhaseSize > 0)
             amount = windowPhase[std::min (pos, windowPhaseSize - 1)];
         amount = std::isfinite (amount) ? juce::jlimit (0.0f, 1.0f, amount) : 0.0f;
@@ -146,8 +169,8 @@ void RackChain::processSlot (Slot& slot, float* left, float* right, int numSampl
 
         const float inDb = sweep (slot.input.get(), slot.inputRange.get(), amount);
         const float outDb = sweep (slot.output.get(), slot.outputRange.get(), amount);
-        const float inGain = gainOf (inDb);
-        const float outGain = gainOf (outDb);
+        const float inGain = inGainOf (inDb);
+        const float outGain = outGainOf (outDb);
         const float mix = juce::jlimit (0.0f, 1.0f, sweep (slot.mix.get(), slot.mixRange.get(), amount) / kPercent);
 
         float inL = inGain, inR = inGain, outL = outGain, outR = outGain;
@@ -157,10 +180,10 @@ void RackChain::processSlot (Slot& slot, float* left, float* right, int numSampl
             const bool linked = monoBus || character->isLinked();
             const float trimL = trimDecibels (slot, linked ? ostrel::unit::rowLinked : ostrel::unit::rowLeft);
             const float trimR = trimDecibels (slot, linked ? ostrel::unit::rowLinked : ostrel::unit::rowRight);
-            inL = gainOf (inDb + trimL);
-            inR = gainOf (inDb + trimR);
-            outL = gainOf (outDb - trimL);
-            outR = gainOf (outDb - trimR);
+            inL = inGainOfL (inDb + trimL);
+            inR = inGainOfR (inDb + trimR);
+            outL = outGainOfL (outDb - trimL);
+            outR = outGainOfR (outDb - trimR);
         }
 
         // The gains this chunk ends on, where the next chunk's ramps start.
@@ -188,15 +211,7 @@ void RackChain::processSlot (Slot& slot, float* left, float* right, int numSampl
         std::copy (wetLeft, wetLeft + len, dryLeft);
         std::copy (wetRight, wetRight + len, dryRight);
         if (latency > 0)
-        {
-            float* dryChannels[] = { dryLeft, dryRight };
-            for (int c = 0; c < 2; ++c)
-                for (int j = 0; j < len; ++j)
-                {
-                    slot.dry.pushSample (c, dryChannels[c][j]);
-                    dryChannels[c][j] = slot.dry.popSample (c);
-                }
-        }
+            slot.dry.process (dryLeft, dryRight, len);
 
         gainramp::apply (wetLeft, len, trimmed ? slot.prevInL : slot.prevIn, inL);
         gainramp::apply (wetRight, len, trimmed ? slot.prevInR : slot.prevIn, inR);
