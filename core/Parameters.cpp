@@ -102,7 +102,7 @@ struct KnobSpec
     bool logarithmic = false;
 };
 
-// Own knobs of the rack modules; a knob's Range twin shares its spec.
+// Own knobs of the rack modules; a knob's Range twin shares its row.
 constexpr KnobSpec kKnobLayout[] = {
     { "gateThreshold", 0, 100, kPercentStep, 0 },
     { "gateAttack", 0, 100, kPercentStep, 0 },
@@ -401,16 +401,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     builder.addInt (kCurrentPresetIndexId, "Current Preset Index", -1, 1000, -1);
     builder.addInt (pageNumID, pageNumName, 1, 8, 1);
 
-    for (const auto& spec : kGlobalLayout)
+    for (const auto& entry : kGlobalLayout)
     {
-        switch (spec.kind)
+        switch (entry.kind)
         {
-            case Kind::boolean: builder.addBool (spec.id, spec.defaultValue > 0.5f); break;
-            case Kind::choice: builder.addChoice (spec.id, choiceItemsFor (spec.id)); break;
-            case Kind::division: builder.addDivision (spec.id, spec.defaultValue); break;
+            case Kind::boolean: builder.addBool (entry.id, entry.defaultValue > 0.5f); break;
+            case Kind::choice: builder.addChoice (entry.id, choiceItemsFor (entry.id)); break;
+            case Kind::division: builder.addDivision (entry.id, entry.defaultValue); break;
             case Kind::plain:
-                builder.addFloat (spec.id, juce::NormalisableRange<float> (spec.min, spec.max, spec.step),
-                                  spec.defaultValue);
+                builder.addFloat (entry.id, juce::NormalisableRange<float> (entry.min, entry.max, entry.step),
+                                  entry.defaultValue);
                 break;
             case Kind::integer: jassertfalse; break;
         }

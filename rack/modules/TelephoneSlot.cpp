@@ -22,9 +22,9 @@ void TelephoneSlot::prepare (double newSampleRate, int maxBlock)
     lowCut.setType (juce::dsp::StateVariableTPTFilterType::highpass);
     highCut.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
 
-    const juce::dsp::ProcessSpec spec { newSampleRate, static_cast<juce::uint32> (std::max (1, maxBlock)), 2 };
-    lowCut.prepare (spec);
-    highCut.prepare (spec);
+    const juce::dsp::ProcessSpec processSpec { newSampleRate, static_cast<juce::uint32> (std::max (1, maxBlock)), 2 };
+    lowCut.prepare (processSpec);
+    highCut.prepare (processSpec);
     lowCut.reset();
     highCut.reset();
 
