@@ -186,9 +186,7 @@ void OSTidewendAudioProcessor::prepareToPlay (double newSampleRate, int maximumB
 
     const int maxWindow = maxWindowSamples();
     dryDelayCapacity = 2 * maxWindow + rackChain.maxLatency() + kDryDelayHeadroom;
-    dryDelay.setMaximumDelayInSamples (dryDelayCapacity);
-    dryDelay.prepare ({ newSampleRate, static_cast<juce::uint32> (n), 2 });
-    dryDelay.reset();
+    dryDelay.prepare (dryDelayCapacity);
 
     const auto mainRamp = static_cast<int> (std::floor (kMainGainRampSeconds * newSampleRate));
     inputGain.reset (mainRamp);
@@ -281,17 +279,10 @@ void OSTidewendAudioProcessor::timerCallback()
 
 void OSTidewendAudioProcessor::delayDry (juce::AudioBuffer<float>& buffer, int numSamples, int delaySamples)
 {
-    const auto delay = static_cast<float> (juce::jlimit (0, dryDelayCapacity, delaySamples));
+    dryDelay.setDelay (juce::jlimit (0, dryDelayCapacity, delaySamples));
     const int channels = std::min (buffer.getNumChannels(), 2);
     for (int ch = 0; ch < channels; ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            dryDelay.pushSample (ch, data[i]);
-            data[i] = dryDelay.popSample (ch, delay);
-        }
-    }
+        dryDelay.process (ch, buffer.getWritePointer (ch), numSamples);
 }
 
 OSTidewendAudioProcessor::Transport OSTidewendAudioProcessor::readTransport() const
@@ -491,7 +482,7 @@ void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     unitGainRight.setTargetValue (unitGainTarget (1, numMain));
     const bool applyUnitGains = unitGainLeft.isSmoothing() || unitGainRight.isSmoothing()
                                 || unitGainLeft.getTargetValue() != 1.0f || unitGainRight.getTargetValue() != 1.0f;
-    dryDelay.setDelay (static_cast<float> (juce::jlimit (0, dryDelayCapacity, reportedLatency.load())));
+    dryDelay.setDelay (juce::jlimit (0, dryDelayCapacity, reportedLatency.load()));
     const int bucketSize = twv::TimelineRing::bucketSizeFor (settings.windowLength);
 
     const int chunkSize = inputBuffer.getNumSamples();
@@ -532,14 +523,7 @@ void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
             rackChain.process (wetBuffer, inputBuffer, n, phases, numPhases);
 
         for (int ch = 0; ch < 2; ++ch)
-        {
-            auto* data = inputBuffer.getWritePointer (ch);
-            for (int i = 0; i < n; ++i)
-            {
-                dryDelay.pushSample (ch, data[i]);
-                data[i] = dryDelay.popSample (ch);
-            }
-        }
+            dryDelay.process (ch, inputBuffer.getWritePointer (ch), n);
 
         for (int i = 0; i < n; ++i)
         {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiLearnManager.h"
+#include "LatencyDelay.h"
 #include "ParamRef.h"
 #include "Parameters.h"
 #include "TimelineRing.h"
@@ -95,7 +96,7 @@ private:
     void delayDry (juce::AudioBuffer<float>& buffer, int numSamples, int delaySamples);
 
     juce::AudioBuffer<float> inputBuffer, wetBuffer, sourceBuffer;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dryDelay;
+    twv::LatencyDelay dryDelay;
     int dryDelayCapacity = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> inputGain, outputGain, mixAmount,
         unitGainLeft, unitGainRight;
