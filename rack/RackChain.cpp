@@ -4,6 +4,8 @@
 #include "core/unit/TidewendUnitTable.h"
 
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 namespace twv
 {
@@ -68,7 +70,14 @@ RackChain::RackChain (juce::AudioProcessorValueTreeState& state,
         for (auto* parameter : allParameters)
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
                 if (ranged->getParameterID().startsWith (prefix) && ! ranged->getParameterID().endsWith (followSuffix))
-                    slot.params.push_back (ranged);
+                {
+                    Watched watched;
+                    watched.parameter = ranged;
+                    // Only the framework's own float parameter: a subclass may normalise otherwise.
+                    if (typeid (*ranged) == typeid (juce::AudioParameterFloat))
+                        watched.plainFloat = static_cast<juce::AudioParameterFloat*> (ranged);
+                    slot.params.push_back (watched);
+                }
     }
 }
 
@@ -119,6 +128,27 @@ void RackChain::prepare (double newSampleRate, int maxBlock, int busChannels)
     }
 }
 
+bool RackChain::Watched::hasMoved() const
+{
+    const auto movedFrom = [this] (float normalised) {
+        return std::abs (normalised - parameter->getDefaultValue()) > kActivityThreshold;
+    };
+
+    if (plainFloat == nullptr)
+        return movedFrom (parameter->getValue());
+
+    const float value = plainFloat->get();
+    // Compared bit for bit, so that a value that is not a number is never taken as unchanged.
+    if (! known || std::memcmp (&value, &lastValue, sizeof (float)) != 0)
+    {
+        lastValue = value;
+        // What the parameter's own getValue returns for this value, from the one value read.
+        moved = movedFrom (plainFloat->convertTo0to1 (value));
+        known = true;
+    }
+    return moved;
+}
+
 bool RackChain::isActive (int slotIndex) const
 {
     const auto& slot = slots[static_cast<size_t> (juce::jlimit (0, kNumSlots - 1, slotIndex))];
@@ -126,8 +156,8 @@ bool RackChain::isActive (int slotIndex) const
     if (nearestIndex (slot.follow.get(), followInactive) == followInactive)
         return false;
 
-    for (const auto* parameter : slot.params)
-        if (std::abs (parameter->getValue() - parameter->getDefaultValue()) > kActivityThreshold)
+    for (const auto& watched : slot.params)
+        if (watched.hasMoved())
             return true;
 
     return false;

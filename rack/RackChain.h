@@ -45,13 +45,27 @@ public:
         ParamRef range;  // invalid for knobs without a twin: never swept
     };
 
+    // A parameter the activity test reads. Whether a plain float parameter has moved is a
+    // function of its value alone, so the answer is kept until the value changes: the test runs
+    // for every slot in every block, and the normalising behind it is not cheap.
+    struct Watched
+    {
+        juce::RangedAudioParameter* parameter = nullptr;
+        juce::AudioParameterFloat* plainFloat = nullptr;  // set when the answer may be kept
+        mutable float lastValue = 0.0f;
+        mutable bool known = false;
+        mutable bool moved = false;
+
+        bool hasMoved() const;
+    };
+
     struct Slot
     {
         std::unique_ptr<RackModule> module;
         ParamRef follow;
         std::vector<Swept> swept;
         ParamRef mix, mixRange, input, inputRange, output, outputRange;
-        std::vector<juce::RangedAudioParameter*> params;  // everything but Follow: the activity test
+        std::vector<Watched> params;  // everything but Follow: the activity test
         SlotDryDelay dry;
         float prevIn = 1.0f;
         float prevOut = 1.0f;
