@@ -34,6 +34,7 @@ public:
 
     // The delay used by process; held within 0 and the capacity.
     void setDelay (int delaySamples) noexcept { delay = std::clamp (delaySamples, 0, capacity); }
+    int getDelay() const noexcept { return delay; }
 
     // Delays numSamples of one channel in place.
     void process (int channel, float* samples, int numSamples) noexcept

@@ -126,10 +126,8 @@ void ReverseEngine::prepare (double newSampleRate, int newMaxBlock)
 
     reverb.prepare (sampleRate);
     const int reverbLatency = std::max (0, reverb.latency());
-    reverbDelay.setMaximumDelayInSamples (reverbLatency + 1);
-    reverbDelay.prepare ({ sampleRate, static_cast<juce::uint32> (maxBlock), 2 });
-    reverbDelay.setDelay (static_cast<float> (reverbLatency));
-    reverbDelay.reset();
+    reverbDelay.prepare (reverbLatency);
+    reverbDelay.setDelay (reverbLatency);
 
     const int rampSamples = samplesFor (kGainRampSeconds, sampleRate);
     for (auto* ramp : { &bufferRamp, &delayRamp, &reverbRamp })
@@ -397,14 +395,7 @@ void ReverseEngine::finishPaths (const Settings& settings, int numSamples)
 
     // The hall's resampler delays its output; the reverb path is held back to match.
     for (int channel = 0; channel < 2; ++channel)
-    {
-        float* samples = reverbOut.getWritePointer (channel);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            reverbDelay.pushSample (channel, samples[i]);
-            samples[i] = reverbDelay.popSample (channel);
-        }
-    }
+        reverbDelay.process (channel, reverbOut.getWritePointer (channel), numSamples);
 
     bufferRamp.setTargetValue (finiteOr (settings.bufferGain, 0.0f));
     delayRamp.setTargetValue (finiteOr (settings.delayGain, 0.0f));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "airwindows/Effect.h"
+#include "core/LatencyDelay.h"
 #include "core/reverse/Reverser.h"
 #include "core/unit/UnitCharacter.h"
 #include "rack/hall/HallReverb.h"
@@ -79,7 +80,7 @@ public:
     const ostrel::unit::UnitCharacter* unit;
     std::unique_ptr<ostrel::airwindows::Effect> delayEffect;  // may be null: the delay path is then silent
     ostdsp::HallReverb reverb;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> reverbDelay;
+    LatencyDelay reverbDelay;
     Reverser bufferReverser;
     Reverser reverbReverser;
     juce::AudioBuffer<float> captureBuffer;
