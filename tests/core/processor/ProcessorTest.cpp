@@ -134,3 +134,22 @@ TEST_F (Processor, BypassDelaysByTheReportedLatency)
     EXPECT_EQ (buffer.getSample (0, 10 + latency), 1.0f);
     EXPECT_EQ (buffer.getMagnitude (0, 0, 10 + latency), 0.0f);
 }
+
+TEST_F (Processor, LockedLatencyCountsActiveRackModulesUnlessBypassed)
+{
+    set ("align", 1);
+    set ("lengthSync", 0);
+    set ("lengthMs", 500);
+    set ("saturationMix", 50); // wakes the saturation module, 32 samples of latency
+
+    struct Case { bool bypass; bool saturationInactive; int expected; };
+    for (const auto& c : { Case { false, false, 48000 + 32 }, Case { true, false, 48000 },
+                           Case { false, true, 48000 } })
+    {
+        SCOPED_TRACE (testing::Message() << "bypass " << c.bypass << " inactive " << c.saturationInactive);
+        set ("rackBypass", c.bypass ? 1.0f : 0.0f);
+        set ("saturationFollow", c.saturationInactive ? 2.0f : 0.0f);
+        processor.prepareToPlay (48000, 512);
+        EXPECT_EQ (processor.getLatencySamples(), c.expected);
+    }
+}
