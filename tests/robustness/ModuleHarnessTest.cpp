@@ -154,14 +154,14 @@ private:
     std::vector<float> startValues;
 };
 
-struct SubjectSpec
+struct SubjectCase
 {
     std::string name;
     int slot = -1;          // a rack slot, or -1 for a port
     float silenceResidue;   // largest peak allowed from silence once settled
 };
 
-void PrintTo (const SubjectSpec& subject, std::ostream* out) { *out << subject.name; }
+void PrintTo (const SubjectCase& subject, std::ostream* out) { *out << subject.name; }
 
 // Units that make sound of their own from silence by design: the vinyl slot's dust and the
 // bit crusher's dither floor.
@@ -172,9 +172,9 @@ float residueFor (const std::string& name)
     return 1.0e-4f;  // -80 dBFS
 }
 
-std::vector<SubjectSpec> subjects()
+std::vector<SubjectCase> subjects()
 {
-    std::vector<SubjectSpec> list;
+    std::vector<SubjectCase> list;
     for (int slot = 0; slot < twv::RackChain::kNumSlots; ++slot)
     {
         const std::string name = std::string ("rack ") + twv::RackChain::prefixes()[static_cast<size_t> (slot)];
@@ -185,11 +185,11 @@ std::vector<SubjectSpec> subjects()
     return list;
 }
 
-std::unique_ptr<Subject> make (const SubjectSpec& spec)
+std::unique_ptr<Subject> make (const SubjectCase& subjectCase)
 {
-    if (spec.slot >= 0)
-        return std::make_unique<RackSubject> (spec.slot);
-    return std::make_unique<PortSubject> (spec.name);
+    if (subjectCase.slot >= 0)
+        return std::make_unique<RackSubject> (subjectCase.slot);
+    return std::make_unique<PortSubject> (subjectCase.name);
 }
 
 const double kSampleRates[] = { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
@@ -265,12 +265,12 @@ private:
     size_t blockIndex = 0;
 };
 
-using HarnessParam = std::tuple<SubjectSpec, double>;
+using HarnessParam = std::tuple<SubjectCase, double>;
 
 class ModuleHarness : public twv::test::JuceTest, public ::testing::WithParamInterface<HarnessParam>
 {
 protected:
-    const SubjectSpec& spec() const { return std::get<0> (GetParam()); }
+    const SubjectCase& subjectCase() const { return std::get<0> (GetParam()); }
     double rate() const { return std::get<1> (GetParam()); }
 };
 
@@ -282,7 +282,7 @@ TEST_P (ModuleHarness, SilenceStaysSilent)
     for (const int channels : { 1, 2 })
     {
         SCOPED_TRACE (channels == 1 ? "mono" : "stereo");
-        auto subject = make (spec());
+        auto subject = make (subjectCase());
         subject->defaults();
         subject->prepare (rate(), channels);
         Driver driver (*subject, rate(), channels);
@@ -291,7 +291,7 @@ TEST_P (ModuleHarness, SilenceStaysSilent)
         EXPECT_TRUE (settle.finite);
         const auto settled = driver.run (0.25, zero);
         EXPECT_TRUE (settled.finite);
-        EXPECT_LE (settled.peak, spec().silenceResidue);
+        EXPECT_LE (settled.peak, subjectCase().silenceResidue);
     }
 }
 
@@ -345,7 +345,7 @@ TEST_P (ModuleHarness, HostileInputNeverLeaksAndRecovers)
         for (const auto& hostile : cases)
         {
             SCOPED_TRACE (std::string (channels == 1 ? "mono " : "stereo ") + hostile.name);
-            auto subject = make (spec());
+            auto subject = make (subjectCase());
             subject->defaults();
             subject->prepare (rate(), channels);
             Driver driver (*subject, rate(), channels);
@@ -361,10 +361,10 @@ TEST_P (ModuleHarness, HostileInputNeverLeaksAndRecovers)
             driver.run (1.0, sine);
             const auto after = driver.run (0.1, sine);
             const bool passed = (! hostile.representable || burst.finite) && after.finite;
-            if (isOpenFault (spec().name, hostile.fault, rate()))
+            if (isOpenFault (subjectCase().name, hostile.fault, rate()))
             {
                 if (! passed)
-                    std::printf ("open fault: %s %s at %.0f Hz leaves non-finite output\n", spec().name.c_str(),
+                    std::printf ("open fault: %s %s at %.0f Hz leaves non-finite output\n", subjectCase().name.c_str(),
                                  hostile.name, rate());
                 continue;
             }
@@ -379,21 +379,21 @@ TEST_P (ModuleHarness, HostileInputNeverLeaksAndRecovers)
 
 TEST_P (ModuleHarness, ParameterJumpsStayBounded)
 {
-    std::mt19937 rng (static_cast<unsigned> (std::hash<std::string> {}(spec().name)) ^ static_cast<unsigned> (rate()));
+    std::mt19937 rng (static_cast<unsigned> (std::hash<std::string> {}(subjectCase().name)) ^ static_cast<unsigned> (rate()));
     for (const int channels : { 1, 2 })
     {
         SCOPED_TRACE (channels == 1 ? "mono" : "stereo");
-        auto subject = make (spec());
+        auto subject = make (subjectCase());
         subject->defaults();
         subject->prepare (rate(), channels);
         Driver driver (*subject, rate(), channels);
         const auto stats = driver.run (
             0.5, [&driver] (long long i, int ch) { return driver.sine (i, ch); }, [&] { subject->randomise (rng); });
         EXPECT_TRUE (stats.finite);
-        if (isOpenFault (spec().name, "jumps", rate()) || selfOscillatesByDesign (spec().name))
+        if (isOpenFault (subjectCase().name, "jumps", rate()) || selfOscillatesByDesign (subjectCase().name))
         {
             if (stats.peak > kSaneBound)
-                std::printf ("open fault: %s at %.0f Hz peaks at %g under knob jumps\n", spec().name.c_str(), rate(),
+                std::printf ("open fault: %s at %.0f Hz peaks at %g under knob jumps\n", subjectCase().name.c_str(), rate(),
                              static_cast<double> (stats.peak));
             continue;
         }
