@@ -164,11 +164,6 @@ private:
     bool flip = true;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new ChorusEnsemble(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_ChorusEnsemble
 
 namespace ostrel::airwindows

@@ -183,11 +183,6 @@ private:
     bool flip = false;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new DeBess(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_DeBess
 
 namespace ostrel::airwindows

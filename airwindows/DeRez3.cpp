@@ -150,11 +150,6 @@ private:
     Channel right;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new DeRez3(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_DeRez3
 
 namespace ostrel::airwindows

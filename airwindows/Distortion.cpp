@@ -231,11 +231,6 @@ private:
     Channel right;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new Distortion(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_Distortion
 
 namespace ostrel::airwindows

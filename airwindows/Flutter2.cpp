@@ -143,11 +143,6 @@ private:
     int writePos = 0;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new Flutter2(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_Flutter2
 
 namespace ostrel::airwindows

@@ -171,11 +171,6 @@ private:
     double holdCountdown = 0.0;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new Pockey2(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_Pockey2
 
 namespace ostrel::airwindows

@@ -293,11 +293,6 @@ private:
     int stepCounter = 0;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new TapeDelay2(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_TapeDelay2
 
 namespace ostrel::airwindows

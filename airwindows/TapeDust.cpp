@@ -150,11 +150,6 @@ private:
     bool flip = true;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new TapeDust(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_TapeDust
 
 namespace ostrel::airwindows

@@ -168,11 +168,6 @@ private:
     bool flip = false;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new Vibrato(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_Vibrato
 
 namespace ostrel::airwindows

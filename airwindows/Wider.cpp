@@ -142,11 +142,6 @@ private:
     std::uint32_t ditherStateR = 0;
 };
 
-AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
-{
-    return new Wider(audioMaster);
-}
-
 } // namespace ostrel::airwindows::fx_Wider
 
 namespace ostrel::airwindows
