@@ -33,7 +33,10 @@ if(TWV_WERROR)
     list(APPEND TWV_WARNING_FLAGS -Werror)
 endif()
 list(APPEND TWV_WARNING_FLAGS ${TWV_SANITIZER_FLAGS})
-set_source_files_properties(${TWV_PRODUCT_SOURCES} PROPERTIES COMPILE_OPTIONS "${TWV_WARNING_FLAGS}")
+# Nothing reads errno or traps on a floating-point exception, so the compiler may inline square
+# roots and keep conditional arithmetic branch-free; no result changes by a bit.
+set(TWV_MATH_FLAGS -fno-math-errno -fno-trapping-math)
+set_source_files_properties(${TWV_PRODUCT_SOURCES} PROPERTIES COMPILE_OPTIONS "${TWV_WARNING_FLAGS};${TWV_MATH_FLAGS}")
 
 # Everything a test, tool or benchmark needs to compile against the product and link it:
 # the shared-code library's include paths and definitions, and the library itself.

@@ -1,5 +1,7 @@
 #include "BrasselResampler.h"
 
+#include "rack/DotProduct.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -99,10 +101,7 @@ void Upsampler::process (const float* in, float* out, int numSamples, const std:
             const float* taps = kernel.data() + phase * kUpTapsPerPhase;
             const float* samples = lastOfGroup ? newestFirst : newestFirst + 1;
             const int tapCount = lastOfGroup ? kUpTapsPerPhase : kUpTapsPerPhase - 1;
-            float sum = 0.0f;
-            for (int j = 0; j < tapCount; ++j)
-                sum += taps[j] * samples[j];
-            out[n * factor + i] = sum;
+            out[n * factor + i] = ostdsp::dot (taps, samples, tapCount);
         }
     }
 }
@@ -129,10 +128,7 @@ void Downsampler::process (const float* in, float* out, int numSamples, const st
             push (history, length, writeIndex, in[n * factor + i]);
         // The kernel is symmetric, so newest-first order needs no reversal.
         const float* newestFirst = history.data() + writeIndex;
-        float sum = 0.0f;
-        for (int m = 0; m < length; ++m)
-            sum += kernel[static_cast<std::size_t> (m)] * newestFirst[m];
-        out[n] = sum;
+        out[n] = ostdsp::dot (kernel.data(), newestFirst, length);
     }
 }
 } // namespace brassel

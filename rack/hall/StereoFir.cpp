@@ -1,6 +1,6 @@
 #include "rack/hall/StereoFir.h"
 
-#include "rack/hall/StereoDot.h"
+#include "rack/DotProduct.h"
 
 #include <algorithm>
 
