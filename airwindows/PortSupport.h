@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace ostrel::airwindows::detail
@@ -70,6 +71,29 @@ inline double readInput(double sample, std::uint32_t state)
     return sample;
 }
 
+// The exponent std::frexp gives a float (x = m 2^e, 0.5 <= |m| < 1), read from its bits when the
+// float is normal; zero, subnormals, infinities and NaN go through std::frexp itself.
+inline int frexpExponent(float x)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const int biased = static_cast<int>((bits >> 23) & 0xffu);
+    if (biased != 0 && biased != 0xff)
+        return biased - 126;
+    int exponent = 0;
+    std::frexp(x, &exponent);
+    return exponent;
+}
+
+// 2^e as a double, exactly std::ldexp (1.0, e), for e in the normal range -1022 to 1023.
+inline double powerOfTwo(int e)
+{
+    const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+    double value = 0.0;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 // Ends a sample: the 32-bit path adds the floating-point dither, the 64-bit path only advances
 // the state.
 template <typename Sample>
@@ -77,12 +101,12 @@ inline Sample writeOutput(double sample, std::uint32_t& state)
 {
     if constexpr (std::is_same_v<Sample, float>)
     {
-        int exponent = 0;
-        std::frexp(static_cast<float>(sample), &exponent);
+        // A float's frexp exponent lies in -148 to 128, so the power of two stays normal.
+        const int exponent = frexpExponent(static_cast<float>(sample));
         advanceDither(state);
         const long double noise = static_cast<long double>(static_cast<double>(state) - kDitherCentre)
                                   * kDitherScale
-                                  * static_cast<long double>(std::ldexp(1.0, exponent + kDitherExponentOffset));
+                                  * static_cast<long double>(powerOfTwo(exponent + kDitherExponentOffset));
         sample = static_cast<double>(static_cast<long double>(sample) + noise);
         return static_cast<float>(sample);
     }

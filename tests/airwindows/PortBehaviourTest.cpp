@@ -1,15 +1,34 @@
 // Behaviours of single ports that the shared table does not reach.
 
 #include "EffectHarness.h"
+#include "airwindows/PortSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace ostrel::airwindows::test
 {
 namespace
 {
+
+// The output dither reads exponents from a float's bits and builds powers of two the same way;
+// both must agree with the library everywhere, zero and the non-normal floats included.
+TEST(OutputDither, ExponentAndPowerMatchTheLibrary)
+{
+    using Limits = std::numeric_limits<float>;
+    for (const float x : {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 0.75f, 3.0e-5f, -123456.0f, Limits::min(),
+                          Limits::denorm_min(), Limits::min() / 3.0f, Limits::max(), -Limits::max(),
+                          Limits::infinity(), -Limits::infinity(), Limits::quiet_NaN()})
+    {
+        int expected = 0;
+        std::frexp(x, &expected);
+        EXPECT_EQ(detail::frexpExponent(x), expected) << x;
+    }
+    for (int e = -1022; e <= 1023; ++e)
+        ASSERT_EQ(detail::powerOfTwo(e), std::ldexp(1.0, e)) << e;
+}
 
 TEST(DeBess, SenseAtZeroIntensityHearsNothingRemoved)
 {
