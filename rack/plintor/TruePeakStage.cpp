@@ -5,6 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#define PLINTOR_PEAK_SSE 1
+#include <emmintrin.h>
+#else
+#define PLINTOR_PEAK_SSE 0
+#endif
+
 namespace plintor
 {
 namespace
@@ -83,27 +90,67 @@ float TruePeakStage::interpolatedPeak (const float* newest) const noexcept
 {
     // Phase by phase in the inner loop, so the phases run side by side in vector lanes; even
     // and odd taps go to two sums so that consecutive additions do not wait on each other.
-    std::array<float, L> even {}, odd {};
-    const float* tap = taps.data();
-    int k = 0;
-    for (; k + 1 < kPolyphaseTaps; k += 2, tap += 2 * L)
+#if PLINTOR_PEAK_SSE
+    if constexpr (L % 4 == 0)
     {
-        const float x0 = newest[-k];
-        const float x1 = newest[-k - 1];
-        for (int p = 0; p < L; ++p)
+        // The same sums as below, four phases to a register.
+        constexpr int kVectors = L / 4;
+        __m128 even[kVectors], odd[kVectors];
+        for (int v = 0; v < kVectors; ++v)
+            even[v] = odd[v] = _mm_setzero_ps();
+        const float* tap = taps.data();
+        int k = 0;
+        for (; k + 1 < kPolyphaseTaps; k += 2, tap += 2 * L)
         {
-            even[static_cast<std::size_t> (p)] += tap[p] * x0;
-            odd[static_cast<std::size_t> (p)] += tap[L + p] * x1;
+            const __m128 x0 = _mm_set1_ps (newest[-k]);
+            const __m128 x1 = _mm_set1_ps (newest[-k - 1]);
+            for (int v = 0; v < kVectors; ++v)
+            {
+                even[v] = _mm_add_ps (even[v], _mm_mul_ps (_mm_loadu_ps (tap + 4 * v), x0));
+                odd[v] = _mm_add_ps (odd[v], _mm_mul_ps (_mm_loadu_ps (tap + L + 4 * v), x1));
+            }
         }
-    }
-    for (; k < kPolyphaseTaps; ++k, tap += L)
-        for (int p = 0; p < L; ++p)
-            even[static_cast<std::size_t> (p)] += tap[p] * newest[-k];
+        for (; k < kPolyphaseTaps; ++k, tap += L)
+        {
+            const __m128 x = _mm_set1_ps (newest[-k]);
+            for (int v = 0; v < kVectors; ++v)
+                even[v] = _mm_add_ps (even[v], _mm_mul_ps (_mm_loadu_ps (tap + 4 * v), x));
+        }
 
-    float peak = 0.0f;
-    for (std::size_t p = 0; p < static_cast<std::size_t> (L); ++p)
-        peak = std::max (peak, std::abs (even[p] + odd[p]));
-    return peak;
+        // A NaN phase counts as no peak, as std::max (peak, NaN) keeps peak below.
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        __m128 peak = _mm_setzero_ps();
+        for (int v = 0; v < kVectors; ++v)
+            peak = _mm_max_ps (_mm_and_ps (_mm_add_ps (even[v], odd[v]), magnitude), peak);
+        peak = _mm_max_ps (peak, _mm_movehl_ps (peak, peak));
+        peak = _mm_max_ss (peak, _mm_shuffle_ps (peak, peak, 1));
+        return _mm_cvtss_f32 (peak);
+    }
+    else
+#endif
+    {
+        std::array<float, L> even {}, odd {};
+        const float* tap = taps.data();
+        int k = 0;
+        for (; k + 1 < kPolyphaseTaps; k += 2, tap += 2 * L)
+        {
+            const float x0 = newest[-k];
+            const float x1 = newest[-k - 1];
+            for (int p = 0; p < L; ++p)
+            {
+                even[static_cast<std::size_t> (p)] += tap[p] * x0;
+                odd[static_cast<std::size_t> (p)] += tap[L + p] * x1;
+            }
+        }
+        for (; k < kPolyphaseTaps; ++k, tap += L)
+            for (int p = 0; p < L; ++p)
+                even[static_cast<std::size_t> (p)] += tap[p] * newest[-k];
+
+        float peak = 0.0f;
+        for (std::size_t p = 0; p < static_cast<std::size_t> (L); ++p)
+            peak = std::max (peak, std::abs (even[p] + odd[p]));
+        return peak;
+    }
 }
 
 float TruePeakStage::interpolatedPeak (const float* newest) const noexcept
