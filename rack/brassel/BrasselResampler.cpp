@@ -2,6 +2,12 @@
 
 #include "rack/DotProduct.h"
 
+#if OSTDSP_DOT_SSE
+#define BRASSEL_UPSAMPLER_SSE 1
+#else
+#define BRASSEL_UPSAMPLER_SSE 0
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -52,15 +58,23 @@ void designKernels (int factor, std::vector<float>& up, std::vector<float>& down
     const int span = 2 * kHalfFilterHostSamples * K;   // 32 K
     const int centre = kHalfFilterHostSamples * K;     // 16 K
 
-    up.assign (static_cast<std::size_t> (kUpTapsPerPhase * K), 0.0f);
+    // Output i of a group (i = 0 ... K - 1) is the zero-stuffed input filtered by the prototype:
+    // its weight for the input j samples back is p[j K - (K - 1 - i)], zero before the prototype
+    // starts. Stored by input, outputs side by side: up[j K + i].
+    std::vector<double> prototype (static_cast<std::size_t> (span + 1));
     for (int w = 0; w <= span; ++w)
     {
         const double window = kWindowBase - kWindowSwing * std::cos (2.0 * kPi * w / span);
-        const double tap = (K * cutoff / kPi) * sinc ((w - centre) * cutoff) * window;
-        const int phase = w % K;
-        const int tapInPhase = w / K;
-        up[static_cast<std::size_t> (phase * kUpTapsPerPhase + tapInPhase)] = static_cast<float> (tap);
+        prototype[static_cast<std::size_t> (w)] = (K * cutoff / kPi) * sinc ((w - centre) * cutoff) * window;
     }
+    up.assign (static_cast<std::size_t> (kUpTapsPerPhase * K), 0.0f);
+    for (int j = 0; j < kUpTapsPerPhase; ++j)
+        for (int i = 0; i < K; ++i)
+        {
+            const int w = j * K - (K - 1 - i);
+            if (w >= 0)
+                up[static_cast<std::size_t> (j * K + i)] = static_cast<float> (prototype[static_cast<std::size_t> (w)]);
+        }
 
     down.assign (static_cast<std::size_t> (span + 1), 0.0f);
     for (int n = -centre; n <= centre; ++n)
@@ -85,23 +99,44 @@ void Upsampler::clear()
 
 void Upsampler::process (const float* in, float* out, int numSamples, const std::vector<float>& kernel)
 {
-    // Zero-stuffing puts each input sample at the last oversampled position of
-    // its group, the position the downsampler keeps; so the round trip is a
-    // whole 32 host samples and not a fraction less. The group's last output
-    // uses phase 0 on the newest input, every earlier one the next phase on the
-    // input before it (its 33rd tap is beyond the prototype and zero).
+    // Zero-stuffing puts each input sample at the last oversampled position of its group, the
+    // position the downsampler keeps; so the round trip is a whole 32 host samples and not a
+    // fraction less. The K outputs of a group are summed side by side, even and odd inputs apart
+    // so that consecutive additions do not wait on each other.
+    const float* weights = kernel.data();
     for (int n = 0; n < numSamples; ++n)
     {
         push (history, kUpTapsPerPhase, writeIndex, in[n]);
         const float* newestFirst = history.data() + writeIndex;
+        float* group = out + n * factor;
+#if BRASSEL_UPSAMPLER_SSE
+        if (factor == 4)
+        {
+            __m128 even = _mm_setzero_ps(), odd = _mm_setzero_ps();
+            int j = 0;
+            for (; j + 1 < kUpTapsPerPhase; j += 2)
+            {
+                even = _mm_add_ps (even, _mm_mul_ps (_mm_loadu_ps (weights + 4 * j), _mm_set1_ps (newestFirst[j])));
+                odd = _mm_add_ps (odd, _mm_mul_ps (_mm_loadu_ps (weights + 4 * j + 4), _mm_set1_ps (newestFirst[j + 1])));
+            }
+            for (; j < kUpTapsPerPhase; ++j)
+                even = _mm_add_ps (even, _mm_mul_ps (_mm_loadu_ps (weights + 4 * j), _mm_set1_ps (newestFirst[j])));
+            _mm_storeu_ps (group, _mm_add_ps (even, odd));
+            continue;
+        }
+#endif
         for (int i = 0; i < factor; ++i)
         {
-            const bool lastOfGroup = i == factor - 1;
-            const int phase = lastOfGroup ? 0 : i + 1;
-            const float* taps = kernel.data() + phase * kUpTapsPerPhase;
-            const float* samples = lastOfGroup ? newestFirst : newestFirst + 1;
-            const int tapCount = lastOfGroup ? kUpTapsPerPhase : kUpTapsPerPhase - 1;
-            out[n * factor + i] = ostdsp::dot (taps, samples, tapCount);
+            float even = 0.0f, odd = 0.0f;
+            int j = 0;
+            for (; j + 1 < kUpTapsPerPhase; j += 2)
+            {
+                even += weights[j * factor + i] * newestFirst[j];
+                odd += weights[(j + 1) * factor + i] * newestFirst[j + 1];
+            }
+            for (; j < kUpTapsPerPhase; ++j)
+                even += weights[j * factor + i] * newestFirst[j];
+            group[i] = even + odd;
         }
     }
 }

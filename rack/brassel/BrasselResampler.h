@@ -7,8 +7,8 @@
 // and down together delay the signal by exactly 32 host samples.
 namespace brassel
 {
-// Taps per polyphase branch of the upsampler (32 K + 1 prototype taps spread
-// over K branches, padded to 33 each).
+// Inputs each upsampled output reads (32 K + 1 prototype taps spread over K
+// outputs, padded to 33 each).
 inline constexpr int kUpTapsPerPhase = 33;
 // Half the length of each filter in host samples; each delays by this much.
 inline constexpr int kHalfFilterHostSamples = 16;
@@ -17,8 +17,9 @@ inline constexpr int kResamplerLatency = 2 * kHalfFilterHostSamples;
 // Oversampling factor for a host rate: 4 below 50 kHz, 2 below 100 kHz, else 1.
 int oversamplingFactor (double sampleRate);
 
-// Designs the two kernels for factor K: `up` gets K phases of 33 taps, `down`
-// 32 K + 1 taps. Allocates; call from prepare only.
+// Designs the two kernels for factor K: `up` gets the K phases of the prototype
+// as 33 rows of K weights (row j: each output's weight for the input j samples
+// back), `down` 32 K + 1 taps. Allocates; call from prepare only.
 void designKernels (int factor, std::vector<float>& up, std::vector<float>& down);
 
 // Per-channel upsampler: one input sample gives K output samples, the
