@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#define SPOOLWYN_SVF_SSE2 1
+#include <emmintrin.h>
+#else
+#define SPOOLWYN_SVF_SSE2 0
+#endif
+
 namespace spoolwyn::net
 {
 namespace
@@ -74,6 +81,56 @@ void SvfEqNode::processSamples(float* left, float* right, int numSamples)
 {
     constexpr double keep = kCoefficientGlide;
     constexpr double take = 1.0 - kCoefficientGlide;
+
+#if SPOOLWYN_SVF_SSE2
+    // Left and right side by side in one register: each lane does exactly the arithmetic of the
+    // plain loop below, and so do the coefficient pairs.
+    const __m128d keepBoth = _mm_set1_pd(keep);
+    const __m128d takeBoth = _mm_set1_pd(take);
+    const __m128d two = _mm_set1_pd(2.0);
+    const __m128d targetM0M1 = _mm_setr_pd(target.m0, target.m1);
+    const __m128d targetM2A1 = _mm_setr_pd(target.m2, target.a1);
+    const __m128d targetA2A3 = _mm_setr_pd(target.a2, target.a3);
+    __m128d m0m1 = _mm_setr_pd(running.m0, running.m1);
+    __m128d m2a1 = _mm_setr_pd(running.m2, running.a1);
+    __m128d a2a3 = _mm_setr_pd(running.a2, running.a3);
+    __m128d ic1 = _mm_loadu_pd(ic1eq);
+    __m128d ic2 = _mm_loadu_pd(ic2eq);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        m0m1 = _mm_add_pd(_mm_mul_pd(keepBoth, m0m1), _mm_mul_pd(takeBoth, targetM0M1));
+        m2a1 = _mm_add_pd(_mm_mul_pd(keepBoth, m2a1), _mm_mul_pd(takeBoth, targetM2A1));
+        a2a3 = _mm_add_pd(_mm_mul_pd(keepBoth, a2a3), _mm_mul_pd(takeBoth, targetA2A3));
+        const __m128d m0 = _mm_unpacklo_pd(m0m1, m0m1);
+        const __m128d m1 = _mm_unpackhi_pd(m0m1, m0m1);
+        const __m128d m2 = _mm_unpacklo_pd(m2a1, m2a1);
+        const __m128d a1 = _mm_unpackhi_pd(m2a1, m2a1);
+        const __m128d a2 = _mm_unpacklo_pd(a2a3, a2a3);
+        const __m128d a3 = _mm_unpackhi_pd(a2a3, a2a3);
+
+        const __m128d x = _mm_setr_pd(left[i], right[i]);
+        const __m128d e3 = _mm_sub_pd(x, ic2);
+        const __m128d e1 = _mm_add_pd(_mm_mul_pd(a1, ic1), _mm_mul_pd(a2, e3));
+        const __m128d e2 = _mm_add_pd(_mm_add_pd(ic2, _mm_mul_pd(a2, ic1)), _mm_mul_pd(a3, e3));
+        const __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m0, x), _mm_mul_pd(m1, e1)), _mm_mul_pd(m2, e2));
+        ic1 = _mm_sub_pd(_mm_mul_pd(two, e1), ic1);
+        ic2 = _mm_sub_pd(_mm_mul_pd(two, e2), ic2);
+
+        const __m128 out = _mm_cvtpd_ps(y);
+        left[i] = _mm_cvtss_f32(out);
+        right[i] = _mm_cvtss_f32(_mm_shuffle_ps(out, out, 1));
+    }
+
+    running.m0 = _mm_cvtsd_f64(m0m1);
+    running.m1 = _mm_cvtsd_f64(_mm_unpackhi_pd(m0m1, m0m1));
+    running.m2 = _mm_cvtsd_f64(m2a1);
+    running.a1 = _mm_cvtsd_f64(_mm_unpackhi_pd(m2a1, m2a1));
+    running.a2 = _mm_cvtsd_f64(a2a3);
+    running.a3 = _mm_cvtsd_f64(_mm_unpackhi_pd(a2a3, a2a3));
+    _mm_storeu_pd(ic1eq, ic1);
+    _mm_storeu_pd(ic2eq, ic2);
+#else
     float* channels[2] = { left, right };
 
     for (int i = 0; i < numSamples; ++i)
@@ -97,6 +154,7 @@ void SvfEqNode::processSamples(float* left, float* right, int numSamples)
             channels[ch][i] = static_cast<float>(y);
         }
     }
+#endif
 }
 
 } // namespace spoolwyn::net
