@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ostrel::airwindows::fx_TapeDelay2
 {
@@ -77,6 +79,9 @@ constexpr int kFirstAveragingStage = 5;
 
 using BandState = std::array<double, kBandSize>;
 
+// The bits of a quiet non-number: no flutter phase has them.
+constexpr std::uint64_t kNoPhase = 0x7ff8000000000000ull;
+
 const AudioEffectX::Description kDescription {"TapeDelay2", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
 void setBandPass(BandState& band, double frequency, double resonance, double k)
@@ -134,6 +139,10 @@ private:
         double headValue = 0.0;
         double tapePos = 0.0;
         double flutterPhase = 0.0;
+        // The last sine taken and the bits of its phase; the phase is always finite, so the
+        // starting bits (a non-number's) match none.
+        double wobble = 0.0;
+        std::uint64_t wobblePhaseBits = kNoPhase;
         BandState feedbackBand {};
         BandState tapBand {};
         std::array<double, kUpsampleSize> upsample {};
@@ -146,6 +155,9 @@ private:
         double tapeSpeed;
         double feedback;
         double flutterDepth;
+        // No flutter: the wobble, always finite, scaled by a zero depth adds a zero to a speed of
+        // at least 1 (or a non-number), which leaves the speed as it is.
+        bool steadySpeed;
     };
 
     template <typename Sample>
@@ -169,6 +181,7 @@ private:
         block.tapeSpeed = std::pow(parameter(kTime), 4.0) * kMaxSpeedUp + 1.0;
         block.feedback = std::pow(parameter(kRegen), 2.0);
         block.flutterDepth = (frequency * kFlutterPerFrequency + kFlutterBase) * (std::pow(parameter(kFlutter), 5.0) * block.tapeSpeed);
+        block.steadySpeed = block.flutterDepth == 0.0;
 
         const double wetUnclamped = parameter(kDryWet) * 2.0;
         const double wetGain = std::clamp(wetUnclamped, 0.0, 1.0);
@@ -220,16 +233,30 @@ private:
         return echo;
     }
 
+    // The sine of the flutter phase. Quiet input leaves the phase where it was, and the sine of
+    // the same phase is the same value: it is kept rather than worked out again.
+    static double wobbleAt(Channel& channel)
+    {
+        std::uint64_t phaseBits = 0;
+        std::memcpy(&phaseBits, &channel.flutterPhase, sizeof phaseBits);
+        if (phaseBits != channel.wobblePhaseBits)
+        {
+            channel.wobble = std::sin(channel.flutterPhase);
+            channel.wobblePhaseBits = phaseBits;
+        }
+        return channel.wobble;
+    }
+
     static void tapeStep(Channel& channel, double in, const BlockSettings& block)
     {
-        const double wobble = std::sin(channel.flutterPhase);
+        double speed = block.tapeSpeed;
+        if (!block.steadySpeed)
+            speed = block.tapeSpeed + block.flutterDepth * (wobbleAt(channel) + 1.0);
         channel.flutterPhase += in * kFlutterPhasePerEnergy * in;
         if (channel.flutterPhase > detail::kTwoPi)
             channel.flutterPhase -= detail::kTwoPi;
         if (!std::isfinite(channel.flutterPhase))
             channel.flutterPhase = 0.0;
-
-        const double speed = block.tapeSpeed + block.flutterDepth * (wobble + 1.0);
 
         auto& tape = channel.tape;
         const int headCell = static_cast<int>(std::floor(channel.tapePos));
