@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace ostrel::airwindows::fx_TapeDelay2
 {
@@ -79,9 +77,6 @@ constexpr int kFirstAveragingStage = 5;
 
 using BandState = std::array<double, kBandSize>;
 
-// The bits of a quiet non-number: no flutter phase has them.
-constexpr std::uint64_t kNoPhase = 0x7ff8000000000000ull;
-
 const AudioEffectX::Description kDescription {"TapeDelay2", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
 void setBandPass(BandState& band, double frequency, double resonance, double k)
@@ -139,10 +134,7 @@ private:
         double headValue = 0.0;
         double tapePos = 0.0;
         double flutterPhase = 0.0;
-        // The last sine taken and the bits of its phase; the phase is always finite, so the
-        // starting bits (a non-number's) match none.
-        double wobble = 0.0;
-        std::uint64_t wobblePhaseBits = kNoPhase;
+        detail::LastResult wobble;
         BandState feedbackBand {};
         BandState tapBand {};
         std::array<double, kUpsampleSize> upsample {};
@@ -233,25 +225,15 @@ private:
         return echo;
     }
 
-    // The sine of the flutter phase. Quiet input leaves the phase where it was, and the sine of
-    // the same phase is the same value: it is kept rather than worked out again.
-    static double wobbleAt(Channel& channel)
-    {
-        std::uint64_t phaseBits = 0;
-        std::memcpy(&phaseBits, &channel.flutterPhase, sizeof phaseBits);
-        if (phaseBits != channel.wobblePhaseBits)
-        {
-            channel.wobble = std::sin(channel.flutterPhase);
-            channel.wobblePhaseBits = phaseBits;
-        }
-        return channel.wobble;
-    }
-
     static void tapeStep(Channel& channel, double in, const BlockSettings& block)
     {
         double speed = block.tapeSpeed;
         if (!block.steadySpeed)
-            speed = block.tapeSpeed + block.flutterDepth * (wobbleAt(channel) + 1.0);
+        {
+            // Quiet input leaves the phase where it was, and with it the sine.
+            const double wobble = channel.wobble.of(channel.flutterPhase, [](double phase) { return std::sin(phase); });
+            speed = block.tapeSpeed + block.flutterDepth * (wobble + 1.0);
+        }
         channel.flutterPhase += in * kFlutterPhasePerEnergy * in;
         if (channel.flutterPhase > detail::kTwoPi)
             channel.flutterPhase -= detail::kTwoPi;
