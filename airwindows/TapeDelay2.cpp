@@ -134,7 +134,6 @@ private:
         double headValue = 0.0;
         double tapePos = 0.0;
         double flutterPhase = 0.0;
-        detail::LastResult wobble;
         BandState feedbackBand {};
         BandState tapBand {};
         std::array<double, kUpsampleSize> upsample {};
@@ -229,11 +228,7 @@ private:
     {
         double speed = block.tapeSpeed;
         if (!block.steadySpeed)
-        {
-            // Quiet input leaves the phase where it was, and with it the sine.
-            const double wobble = channel.wobble.of(channel.flutterPhase, [](double phase) { return std::sin(phase); });
-            speed = block.tapeSpeed + block.flutterDepth * (wobble + 1.0);
-        }
+            speed = block.tapeSpeed + block.flutterDepth * (std::sin(channel.flutterPhase) + 1.0);
         channel.flutterPhase += in * kFlutterPhasePerEnergy * in;
         if (channel.flutterPhase > detail::kTwoPi)
             channel.flutterPhase -= detail::kTwoPi;
