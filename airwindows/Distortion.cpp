@@ -77,12 +77,19 @@ int curveFor(double mode)
     return static_cast<int>(scaled);
 }
 
-double shape(double x, int curve)
+double sine(double x)
+{
+    return std::sin(x);
+}
+
+// The curves that clip their input first (Density, Spiral) take the same sine again for as long
+// as the input stays beyond the clip: their sines go through the channel's last result.
+double shape(double x, int curve, detail::LastResult& sines)
 {
     switch (curve)
     {
         case kDensity:
-            return std::sin(std::clamp(x, -kHalfPi, kHalfPi));
+            return sines.of(std::clamp(x, -kHalfPi, kHalfPi), sine);
         case kDrive:
         {
             const double c = std::clamp(x, -1.0, 1.0);
@@ -92,7 +99,7 @@ double shape(double x, int curve)
         case kSpiral:
         {
             const double c = std::clamp(x, -kSpiralBound, kSpiralBound);
-            return std::sin(c * std::fabs(c)) / (c == 0.0 ? 1.0 : std::fabs(c));
+            return sines.of(c * std::fabs(c), sine) / (c == 0.0 ? 1.0 : std::fabs(c));
         }
         case kMojo:
         {
@@ -155,6 +162,7 @@ private:
         std::array<double, kStageStorage> inStages {};
         std::array<double, kStageStorage> outStages {};
         std::uint32_t ditherState = 0;
+        detail::LastResult sines;
     };
 
     struct Stages
@@ -217,7 +225,7 @@ private:
             channel.inStages[static_cast<std::size_t>(k)] = x;
             x = (old + x) * 0.5;
         }
-        x = shape(x, curve);
+        x = shape(x, curve, channel.sines);
         for (int k = 1; k <= stages.outCount; ++k)
         {
             const double old = channel.outStages[static_cast<std::size_t>(k)];

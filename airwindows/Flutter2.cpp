@@ -80,6 +80,9 @@ private:
         const double speed = std::pow(parameter(kSpeed), 3.0) * kSpeedScale / scale;
         const double wet = parameter(kDryWet);
         const bool fullyWet = parameters[kDryWet] == 1.0f;
+        // A depth of +0 reads at offset +0 whatever the sine: a finite sine gives +0 times it
+        // plus +0, and a non-number offset is taken as 0 anyway.
+        const bool noSweep = depth == 0.0 && !std::signbit(depth);
 
         if (sampleFrames < 1)
             return;
@@ -97,8 +100,8 @@ private:
             if (writePos < 0 || writePos > kRingSize - 1)
                 writePos = kRingSize - 1;
 
-            double wetL = wobble(left, dryL, depth, speed);
-            double wetR = wobble(right, dryR, depth, speed);
+            double wetL = wobble(left, dryL, depth, speed, noSweep);
+            double wetR = wobble(right, dryR, depth, speed, noSweep);
             --writePos;
 
             if (!fullyWet)
@@ -112,11 +115,11 @@ private:
         }
     }
 
-    double wobble(Channel& channel, double dry, double depth, double speed) const
+    double wobble(Channel& channel, double dry, double depth, double speed, bool noSweep) const
     {
         channel.delay[static_cast<std::size_t>(writePos)] = dry;
 
-        const double sweep = std::sin(channel.flutterPhase);
+        const double sweep = noSweep ? 0.0 : std::sin(channel.flutterPhase);
         channel.flutterPhase += speed * channel.flutterRate;
         if (channel.flutterPhase > detail::kTwoPi)
         {

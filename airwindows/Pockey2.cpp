@@ -53,7 +53,14 @@ double bitDepth(double deRez)
     return deRez * kBitRange + kMinimumBits;
 }
 
-double crush(double in, double levels)
+double expandPower(double exponent)
+{
+    return std::pow(2.0, exponent);
+}
+
+// A signal that stays on one level (or its mirror below zero) expands with the same power of two
+// again: the expansion takes it through the last result.
+double crush(double in, double levels, detail::LastResult& expansion)
 {
     double c = std::clamp(in, -1.0, 1.0);
     if (c > 0.0)
@@ -65,9 +72,9 @@ double crush(double in, double levels)
 
     double e = std::clamp(truncated / levels, -1.0, 1.0);
     if (e > 0.0)
-        e = (std::pow(2.0, kExpandOctaves * e) - 1.0) / kMu;
+        e = (expansion.of(kExpandOctaves * e, expandPower) - 1.0) / kMu;
     if (e < 0.0)
-        e = (std::pow(2.0, kExpandOctaves * std::fabs(e)) - 1.0) / -kMu;
+        e = (expansion.of(kExpandOctaves * std::fabs(e), expandPower) - 1.0) / -kMu;
     return e;
 }
 
@@ -101,6 +108,7 @@ private:
         double held = 0.0;
         double heldBefore = 0.0;
         std::uint32_t ditherState = 0;
+        detail::LastResult expansion;
     };
 
     template <typename Sample>
@@ -132,8 +140,8 @@ private:
             const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
             const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
 
-            const double crushedL = crush(dryL, levels);
-            const double crushedR = crush(dryR, levels);
+            const double crushedL = crush(dryL, levels, left.expansion);
+            const double crushedR = crush(dryR, levels, right.expansion);
 
             if (holdCountdown < 1.0)
             {

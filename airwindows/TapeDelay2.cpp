@@ -146,6 +146,9 @@ private:
         double tapeSpeed;
         double feedback;
         double flutterDepth;
+        // No flutter: the wobble, always finite, scaled by a zero depth adds a zero to a speed of
+        // at least 1 (or a non-number), which leaves the speed as it is.
+        bool steadySpeed;
     };
 
     template <typename Sample>
@@ -169,6 +172,7 @@ private:
         block.tapeSpeed = std::pow(parameter(kTime), 4.0) * kMaxSpeedUp + 1.0;
         block.feedback = std::pow(parameter(kRegen), 2.0);
         block.flutterDepth = (frequency * kFlutterPerFrequency + kFlutterBase) * (std::pow(parameter(kFlutter), 5.0) * block.tapeSpeed);
+        block.steadySpeed = block.flutterDepth == 0.0;
 
         const double wetUnclamped = parameter(kDryWet) * 2.0;
         const double wetGain = std::clamp(wetUnclamped, 0.0, 1.0);
@@ -222,14 +226,14 @@ private:
 
     static void tapeStep(Channel& channel, double in, const BlockSettings& block)
     {
-        const double wobble = std::sin(channel.flutterPhase);
+        double speed = block.tapeSpeed;
+        if (!block.steadySpeed)
+            speed = block.tapeSpeed + block.flutterDepth * (std::sin(channel.flutterPhase) + 1.0);
         channel.flutterPhase += in * kFlutterPhasePerEnergy * in;
         if (channel.flutterPhase > detail::kTwoPi)
             channel.flutterPhase -= detail::kTwoPi;
         if (!std::isfinite(channel.flutterPhase))
             channel.flutterPhase = 0.0;
-
-        const double speed = block.tapeSpeed + block.flutterDepth * (wobble + 1.0);
 
         auto& tape = channel.tape;
         const int headCell = static_cast<int>(std::floor(channel.tapePos));

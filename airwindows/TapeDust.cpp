@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ostrel::airwindows::fx_TapeDust
 {
@@ -38,6 +40,15 @@ constexpr double kRandMax = 32767.0;
 
 const AudioEffectX::Description kDescription {"TapeDust", kNumParameters, kParameterNames, kParameterLabels,
                                               kDefaults};
+
+bool sameBits(double a, double b)
+{
+    std::uint64_t bitsA = 0;
+    std::uint64_t bitsB = 0;
+    std::memcpy(&bitsA, &a, sizeof bitsA);
+    std::memcpy(&bitsB, &b, sizeof bitsB);
+    return bitsA == bitsB;
+}
 
 } // namespace
 
@@ -139,9 +150,17 @@ private:
             remaining = remaining > 1.0 ? remaining - 1.0 : 0.0;
         }
 
-        double sum = noise + history[0] * (weights[0] / depth);
+        // The weights run 1, ..., 1, the fraction, 0, ...: a share is divided out only where the
+        // weight differs (bit for bit) from the one before, otherwise it is the same quotient.
+        double share = weights[0] / depth;
+        double sum = noise + history[0] * share;
         for (int k = 1; k < kTaps; ++k)
-            sum += history[static_cast<std::size_t>(k)] * (weights[static_cast<std::size_t>(k)] / depth);
+        {
+            const auto at = static_cast<std::size_t>(k);
+            if (!sameBits(weights[at], weights[at - 1]))
+                share = weights[at] / depth;
+            sum += history[at] * share;
+        }
         return sum;
     }
 

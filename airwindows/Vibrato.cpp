@@ -52,6 +52,11 @@ double wetFor(double invWet)
     return invWet * 2.0 - 1.0;
 }
 
+bool isPositiveZero(double value)
+{
+    return value == 0.0 && !std::signbit(value);
+}
+
 } // namespace
 
 class Vibrato final : public PortBase<Vibrato>
@@ -94,6 +99,11 @@ private:
         const double fmSpeed = std::pow(parameter(kFmSpeed) + kSpeedFloor, 6.0);
         const double fmDepth = std::pow(parameter(kFmDepth), 3.0) / std::sqrt(fmSpeed);
         const double wet = wetFor(parameter(kInvWet));
+        // A depth of +0 puts every read at offset +0: any finite sine times +0, plus +0, is +0.
+        const bool noSweep = isPositiveZero(depth);
+        // Without FM (depth 0) a finite FM sine adds a zero to the speed, which leaves any speed
+        // but zero as it is; only the FM phase has to be finite, the FM speed is checked here.
+        const bool steadySpeed = fmDepth == 0.0 && speed != 0.0 && std::isfinite(fmSpeed);
 
         const Sample* inL = inputs[0];
         const Sample* inR = inputs[1];
@@ -110,7 +120,9 @@ private:
             write(left, dryL + left.compensation.boost(dryL, flip));
             write(right, dryR + right.compensation.boost(dryR, flip));
 
-            double offset = std::sin(lfoPhase) * depth + depth;
+            double offset = 0.0;
+            if (!(noSweep && std::isfinite(lfoPhase)))
+                offset = std::sin(lfoPhase) * depth + depth;
             if (!(offset >= 0.0))
                 offset = 0.0;
             offset = std::min(offset, kMaxOffset);
@@ -120,7 +132,10 @@ private:
             double wetL = read(left, readPos, fraction);
             double wetR = read(right, readPos, fraction);
 
-            lfoPhase += std::sin(fmPhase) * fmSpeed * fmDepth + speed;
+            if (steadySpeed && std::isfinite(fmPhase))
+                lfoPhase += speed;
+            else
+                lfoPhase += std::sin(fmPhase) * fmSpeed * fmDepth + speed;
             fmPhase += fmSpeed;
             if (lfoPhase > detail::kTwoPi)
                 lfoPhase -= detail::kTwoPi;

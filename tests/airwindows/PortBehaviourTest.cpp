@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace ostrel::airwindows::test
@@ -54,6 +55,51 @@ TEST(DeBess, FullIntensityTakesTheEdgeOffBrightNoise)
         removed += std::fabs(signal.left[i] - output.left[i]);
     EXPECT_GT(removed, 1.0);
     EXPECT_TRUE(allFinite(output));
+}
+
+// A block of one sample shifts the detector's history and slopes as they are; longer blocks slide
+// them through rings and write them back at the end. Both must give the same output, also when
+// "Sharp" shortens the sliding part (by one slope, whose last value the detector then keeps
+// reading) and later lengthens it into values that stood still meanwhile (Sharp 0.06, 0.085 and
+// 0.11 give one, two and three slopes).
+TEST(DeBess, LongBlocksSoundLikeSingleSamplesWhateverTheSharpness)
+{
+    constexpr std::size_t kSegment = 1500;
+    const float sharps[] = {0.5f, 0.06f, 1.0f, 0.085f, 0.3f, 0.11f, 0.085f, 1.0f, 0.975f};
+    const std::size_t blockSizes[] = {512, 7, 64, 3, 2, 1000, 1};
+
+    // Quiet noise keeps the detector off its limit, so that every slope it reads counts.
+    constexpr double kQuiet = 0.05;
+
+    auto single = makeEffect("DeBess", 48000.0);
+    auto blocks = makeEffect("DeBess", 48000.0);
+    for (auto* effect : {single.get(), blocks.get()})
+    {
+        effect->setParameter(0, 0.5f);
+        effect->setParameter(2, 0.0f);
+    }
+
+    std::uint32_t seed = 60;
+    for (const float sharp : sharps)
+    {
+        single->setParameter(1, sharp);
+        blocks->setParameter(1, sharp);
+        const auto signal = noise<double>(kSegment, seed++, kQuiet);
+        const auto expected = render(*single, signal, 1);
+
+        Stereo<double> output(kSegment);
+        auto remaining = signal;
+        std::size_t start = 0;
+        for (std::size_t b = 0; start < kSegment; ++b)
+        {
+            const auto count = std::min(blockSizes[b % std::size(blockSizes)], kSegment - start);
+            double* inputs[2] = {remaining.left.data() + start, remaining.right.data() + start};
+            double* outputs[2] = {output.left.data() + start, output.right.data() + start};
+            blocks->process(inputs, outputs, static_cast<int>(count));
+            start += count;
+        }
+        ASSERT_TRUE(output == expected) << "Sharp " << sharp;
+    }
 }
 
 TEST(Vibrato, OutputDoesNotDependOnTheSampleRate)
