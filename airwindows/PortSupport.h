@@ -5,6 +5,7 @@
 // them (the doubles nearest to pi and 2 pi).
 
 #include "airwindows/Effect.h"
+#include "core/LastResult.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,32 +95,7 @@ inline double powerOfTwo(int e)
     return value;
 }
 
-// The last result of a pure function of one double, with the bits of the argument it was taken
-// for. A port calls the function through it where the argument often repeats (a held level, a
-// clipped signal, a phase that stands still): the same argument gives the same result, so the
-// repeat costs no second call.
-class LastResult
-{
-public:
-    template <typename Function>
-    double of(double argument, Function function)
-    {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &argument, sizeof bits);
-        if (!valid || bits != argumentBits)
-        {
-            result = function(argument);
-            argumentBits = bits;
-            valid = true;
-        }
-        return result;
-    }
-
-private:
-    std::uint64_t argumentBits = 0;
-    double result = 0.0;
-    bool valid = false;
-};
+using LastResult = ostrel::LastResult;
 
 // Ends a sample: the 32-bit path adds the floating-point dither, the 64-bit path only advances
 // the state.

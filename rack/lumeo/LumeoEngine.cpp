@@ -228,9 +228,10 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
             gainDb = std::min (0.0, (threshold - levelDb) * slope);
         }
         lastGainDb = gainDb;
-        const double gain = std::exp (kDbToLin * gainDb);
+        const double gain = gainOfExponent.of (kDbToLin * gainDb, [] (double e) { return std::exp (e); });
 
-        releaseCoef = std::pow (kPowBase, 1.0 / (releaseMsFor (previousL, previousR) * kReleaseClockRate * kMsToS));
+        releaseCoef = releaseOfExponent.of (1.0 / (releaseMsFor (previousL, previousR) * kReleaseClockRate * kMsToS),
+                                            [] (double e) { return std::pow (kPowBase, e); });
 
         if (requestedRatio != lastRatio)
         {
@@ -257,7 +258,8 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
         const double a4 = a3 * f + mixTarget * (1.0 - f);
         mixState = a4;
         makeupState = makeupState * f + makeup * (1.0 - f);
-        const double makeupGain = std::pow (10.0, (makeupState / kPercent * kMakeupRangeDb + kMakeupFloorDb) / 20.0);
+        const double makeupGain = makeupOfExponent.of ((makeupState / kPercent * kMakeupRangeDb + kMakeupFloorDb) / 20.0,
+                                                       [] (double e) { return std::pow (10.0, e); });
 
         // The two channels blend through different stages of the mix smoother;
         // settled, both are the saturated, compressed signal with the makeup.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LastResult.h"
+
 #include "LumeoBiquad.h"
 
 #include <cstdint>
@@ -90,6 +92,9 @@ private:
     InputFilter inputL, inputR;
     double attackCoef = kStartAttackCoef;
     double releaseCoef = kStartReleaseCoef;
+    // The gain, release and makeup curves of the last sample: a settled smoother, a signal below
+    // the threshold or a mono signal asks for the same value again.
+    ostrel::LastResult gainOfExponent, releaseOfExponent, makeupOfExponent;
     double level = 0.0;
     std::int32_t holdCounter = 0, holdSamples = 0;
     double ratio = kStopRatio;
