@@ -84,7 +84,7 @@ double sine(double x)
 
 // The curves that clip their input first (Density, Spiral) take the same sine again for as long
 // as the input stays beyond the clip: their sines go through the channel's last result.
-double shape(double x, int curve, detail::LastResult& sines)
+double shape(double x, int curve, ostrel::LastResult& sines)
 {
     switch (curve)
     {
@@ -162,7 +162,7 @@ private:
         std::array<double, kStageStorage> inStages {};
         std::array<double, kStageStorage> outStages {};
         std::uint32_t ditherState = 0;
-        detail::LastResult sines;
+        ostrel::LastResult sines;
     };
 
     struct Stages

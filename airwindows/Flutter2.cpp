@@ -82,7 +82,7 @@ private:
         const bool fullyWet = parameters[kDryWet] == 1.0f;
         // A depth of +0 reads at offset +0 whatever the sine: a finite sine gives +0 times it
         // plus +0, and a non-number offset is taken as 0 anyway.
-        const bool noSweep = depth == 0.0 && !std::signbit(depth);
+        const bool noSweep = detail::isPositiveZero(depth);
 
         if (sampleFrames < 1)
             return;

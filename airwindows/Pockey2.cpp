@@ -60,7 +60,7 @@ double expandPower(double exponent)
 
 // A signal that stays on one level (or its mirror below zero) expands with the same power of two
 // again: the expansion takes it through the last result.
-double crush(double in, double levels, detail::LastResult& expansion)
+double crush(double in, double levels, ostrel::LastResult& expansion)
 {
     double c = std::clamp(in, -1.0, 1.0);
     if (c > 0.0)
@@ -108,7 +108,7 @@ private:
         double held = 0.0;
         double heldBefore = 0.0;
         std::uint32_t ditherState = 0;
-        detail::LastResult expansion;
+        ostrel::LastResult expansion;
     };
 
     template <typename Sample>

@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace ostrel::airwindows::fx_TapeDust
 {
@@ -40,15 +38,6 @@ constexpr double kRandMax = 32767.0;
 
 const AudioEffectX::Description kDescription {"TapeDust", kNumParameters, kParameterNames, kParameterLabels,
                                               kDefaults};
-
-bool sameBits(double a, double b)
-{
-    std::uint64_t bitsA = 0;
-    std::uint64_t bitsB = 0;
-    std::memcpy(&bitsA, &a, sizeof bitsA);
-    std::memcpy(&bitsB, &b, sizeof bitsB);
-    return bitsA == bitsB;
-}
 
 } // namespace
 
@@ -157,7 +146,7 @@ private:
         for (int k = 1; k < kTaps; ++k)
         {
             const auto at = static_cast<std::size_t>(k);
-            if (!sameBits(weights[at], weights[at - 1]))
+            if (!detail::sameBits(weights[at], weights[at - 1]))
                 share = weights[at] / depth;
             sum += history[at] * share;
         }

@@ -52,11 +52,6 @@ double wetFor(double invWet)
     return invWet * 2.0 - 1.0;
 }
 
-bool isPositiveZero(double value)
-{
-    return value == 0.0 && !std::signbit(value);
-}
-
 } // namespace
 
 class Vibrato final : public PortBase<Vibrato>
@@ -100,7 +95,7 @@ private:
         const double fmDepth = std::pow(parameter(kFmDepth), 3.0) / std::sqrt(fmSpeed);
         const double wet = wetFor(parameter(kInvWet));
         // A depth of +0 puts every read at offset +0: any finite sine times +0, plus +0, is +0.
-        const bool noSweep = isPositiveZero(depth);
+        const bool noSweep = detail::isPositiveZero(depth);
         // Without FM (depth 0) a finite FM sine adds a zero to the speed, which leaves any speed
         // but zero as it is; only the FM phase has to be finite, the FM speed is checked here.
         const bool steadySpeed = fmDepth == 0.0 && speed != 0.0 && std::isfinite(fmSpeed);

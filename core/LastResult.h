@@ -28,9 +28,6 @@ public:
         return result;
     }
 
-    // Forgets the result, so the next call computes afresh.
-    void clear() noexcept { valid = false; }
-
 private:
     std::uint64_t argumentBits = 0;
     double result = 0.0;

@@ -18,6 +18,27 @@ namespace
 {
 // Bytes asked of the system per read call.
 constexpr juce::int64 kReadChunkBytes = 64 * 1024;
+
+// Reads in chunks until the end, a failure, or one byte more than maxBytes (too large).
+// readSome (destination, wanted) gives the bytes read, 0 at the end or -1 on failure.
+template <typename ReadSome>
+BoundedReadOutcome readChunks (juce::int64 maxBytes, juce::MemoryBlock& bytes, ReadSome readSome)
+{
+    for (;;)
+    {
+        const auto used = static_cast<juce::int64> (bytes.getSize());
+        if (used > maxBytes)
+            return BoundedReadOutcome::tooLarge;
+        const auto want = juce::jmin (kReadChunkBytes, maxBytes + 1 - used);
+        bytes.setSize (static_cast<size_t> (used + want));
+        const juce::int64 got = readSome (static_cast<char*> (bytes.getData()) + used, want);
+        bytes.setSize (static_cast<size_t> (used + juce::jmax (got, juce::int64 { 0 })));
+        if (got < 0)
+            return BoundedReadOutcome::failed;
+        if (got == 0)
+            return BoundedReadOutcome::read;
+    }
+}
 } // namespace
 
 #if JUCE_WINDOWS
@@ -36,23 +57,13 @@ BoundedReadOutcome readRegularFile (const juce::File& file, juce::int64 maxBytes
     if (GetFileType (handle) != FILE_TYPE_DISK)
         outcome = BoundedReadOutcome::notRegular;
 
-    while (outcome == BoundedReadOutcome::read)
-    {
-        const auto used = static_cast<juce::int64> (bytes.getSize());
-        if (used > maxBytes)
-        {
-            outcome = BoundedReadOutcome::tooLarge;
-            break;
-        }
-        const auto want = juce::jmin (kReadChunkBytes, maxBytes + 1 - used);
-        bytes.setSize (static_cast<size_t> (used + want));
-        DWORD got = 0;
-        if (! ReadFile (handle, static_cast<char*> (bytes.getData()) + used, static_cast<DWORD> (want), &got, nullptr))
-            outcome = BoundedReadOutcome::failed;
-        bytes.setSize (static_cast<size_t> (used + static_cast<juce::int64> (got)));
-        if (got == 0)
-            break;
-    }
+    if (outcome == BoundedReadOutcome::read)
+        outcome = readChunks (maxBytes, bytes, [handle] (char* destination, juce::int64 wanted) -> juce::int64 {
+            DWORD got = 0;
+            if (! ReadFile (handle, destination, static_cast<DWORD> (wanted), &got, nullptr))
+                return -1;
+            return static_cast<juce::int64> (got);
+        });
 
     CloseHandle (handle);
     if (outcome != BoundedReadOutcome::read)
@@ -86,31 +97,15 @@ BoundedReadOutcome readRegularFile (const juce::File& file, juce::int64 maxBytes
     else if (! S_ISREG (info.st_mode))
         outcome = BoundedReadOutcome::notRegular;
 
-    while (outcome == BoundedReadOutcome::read)
-    {
-        const auto used = static_cast<juce::int64> (bytes.getSize());
-        if (used > maxBytes)
-        {
-            outcome = BoundedReadOutcome::tooLarge;
-            break;
-        }
-        const auto want = juce::jmin (kReadChunkBytes, maxBytes + 1 - used);
-        bytes.setSize (static_cast<size_t> (used + want));
-        const auto got = ::read (descriptor, static_cast<char*> (bytes.getData()) + used, static_cast<size_t> (want));
-        if (got < 0 && errno == EINTR)
-        {
-            bytes.setSize (static_cast<size_t> (used));
-            continue;
-        }
-        if (got < 0)
-        {
-            outcome = BoundedReadOutcome::failed;
-            break;
-        }
-        bytes.setSize (static_cast<size_t> (used + got));
-        if (got == 0)
-            break;
-    }
+    if (outcome == BoundedReadOutcome::read)
+        outcome = readChunks (maxBytes, bytes, [descriptor] (char* destination, juce::int64 wanted) -> juce::int64 {
+            for (;;)
+            {
+                const auto got = ::read (descriptor, destination, static_cast<size_t> (wanted));
+                if (got >= 0 || errno != EINTR)
+                    return static_cast<juce::int64> (got);
+            }
+        });
 
     close (descriptor);
     if (outcome != BoundedReadOutcome::read)

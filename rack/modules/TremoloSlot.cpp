@@ -39,18 +39,23 @@ void TremoloSlot::restartSmoothers()
     engine.gainSmooth = engine.outputGain();
 }
 
+void TremoloSlot::applyControls()
+{
+    engine.bypass = false;
+    engine.on = true;
+    engine.smoothness = QuentaEngine::kDefaultSmoothness;
+    engine.period = invertedShare (speed);
+    engine.floor = invertedShare (depth);
+    engine.outputLevel = kUnityOutputLevel;
+}
+
 void TremoloSlot::prepare (double newSampleRate, int maxBlock)
 {
     juce::ignoreUnused (maxBlock);
     hostRate = newSampleRate;
     if (! prepared)
     {
-        engine.bypass = false;
-        engine.on = true;
-        engine.smoothness = QuentaEngine::kDefaultSmoothness;
-        engine.period = invertedShare (speed);
-        engine.floor = invertedShare (depth);
-        engine.outputLevel = kUnityOutputLevel;
+        applyControls();
         engine.gate = 1.0;
         prepared = true;
         engine.gateSmooth = kFirstGateSmooth;
@@ -93,12 +98,7 @@ void TremoloSlot::process (float* left, float* right, int numSamples, const floa
 
     speed = static_cast<float> (newSpeed);
     depth = static_cast<float> (newDepth);
-    engine.bypass = false;
-    engine.on = true;
-    engine.smoothness = QuentaEngine::kDefaultSmoothness;
-    engine.period = invertedShare (speed);
-    engine.floor = invertedShare (depth);
-    engine.outputLevel = kUnityOutputLevel;
+    applyControls();
 
     float* channels[] = { left, right };
     juce::AudioBuffer<float> view (channels, 2, numSamples);

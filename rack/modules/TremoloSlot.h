@@ -18,6 +18,8 @@ public:
 
 private:
     void restartSmoothers();
+    // The engine switches every block: on, the default smoothness, the current speed and depth.
+    void applyControls();
 
     QuentaEngine engine;
     double hostRate = 44100.0;
