@@ -1,5 +1,7 @@
 #include "UnitCharacter.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace ostrel::unit
@@ -84,6 +86,13 @@ double UnitCharacter::apply (int index, double setting, int row) const noexcept
         return setting;
     const double v = deviation (index, row);
     return isAdditive (index) ? v + setting : v * setting;
+}
+
+float UnitCharacter::applyWithin (int index, float setting, float lowest, float highest) const noexcept
+{
+    if (! deviates (index))
+        return setting;
+    return std::clamp (static_cast<float> (apply (index, setting)), lowest, highest);
 }
 
 int UnitCharacter::channelRow (int channel, int numChannels) const noexcept

@@ -94,6 +94,10 @@ struct UnitCharacter
     // `setting` unchanged when the entry does not deviate it.
     double apply (int index, double setting, int row = rowLinked) const noexcept;
 
+    // A single-precision setting deviated by entry `index` and held within lowest to
+    // highest; unchanged, and not held, when the entry does not deviate it.
+    float applyWithin (int index, float setting, float lowest, float highest) const noexcept;
+
     // The row a per-channel consumer reads for `channel` (0 left, 1 right):
     // the linked row on a mono bus or when linked, else the channel's own row.
     int channelRow (int channel, int numChannels) const noexcept;

@@ -14,22 +14,15 @@ constexpr int kReleaseEntry = ostrel::unit::tables::Tidewend::compressorRelease;
 
 constexpr int kLeft = 0;
 constexpr int kRight = 1;
-
-float deviated (const ostrel::unit::UnitCharacter& character, int entry, float setting, float low, float high) noexcept
-{
-    if (! character.deviates (entry))
-        return setting;
-    return std::clamp (static_cast<float> (character.apply (entry, setting)), low, high);
-}
 } // namespace
 
 CompressorSlot::Settings CompressorSlot::settingsFor (const float* values, const ostrel::unit::UnitCharacter& character) noexcept
 {
     Settings settings {};
-    settings.thresholdDb = deviated (character, kThresholdEntry, values[0], kMinThresholdDb, kMaxThresholdDb);
-    settings.ratio = deviated (character, kRatioEntry, std::max (values[1], kMinRatio), kMinRatio, kMaxRatio);
+    settings.thresholdDb = character.applyWithin (kThresholdEntry, values[0], kMinThresholdDb, kMaxThresholdDb);
+    settings.ratio = character.applyWithin (kRatioEntry, std::max (values[1], kMinRatio), kMinRatio, kMaxRatio);
     settings.attackMs = std::max (values[2], kMinTimeMs);
-    settings.releaseMs = deviated (character, kReleaseEntry, std::max (values[3], kMinTimeMs), kMinTimeMs, kMaxReleaseMs);
+    settings.releaseMs = character.applyWithin (kReleaseEntry, std::max (values[3], kMinTimeMs), kMinTimeMs, kMaxReleaseMs);
     return settings;
 }
 

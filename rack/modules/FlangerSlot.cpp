@@ -15,18 +15,12 @@ constexpr float kPercent = 100.0f;
 
 float FlangerSlot::depthFor (float depthPercent, const ostrel::unit::UnitCharacter& character) noexcept
 {
-    float depth = std::clamp (depthPercent / kPercent, 0.0f, 1.0f);
-    if (character.deviates (kDepthEntry))
-        depth = std::clamp (static_cast<float> (character.apply (kDepthEntry, depth)), 0.0f, 1.0f);
-    return depth;
+    return character.applyWithin (kDepthEntry, std::clamp (depthPercent / kPercent, 0.0f, 1.0f), 0.0f, 1.0f);
 }
 
 float FlangerSlot::rateFor (float rateHz, const ostrel::unit::UnitCharacter& character) noexcept
 {
-    float rate = std::clamp (rateHz, kMinRateHz, kMaxRateHz);
-    if (character.deviates (kRateEntry))
-        rate = std::clamp (static_cast<float> (character.apply (kRateEntry, rate)), kMinRateHz, kMaxRateHz);
-    return rate;
+    return character.applyWithin (kRateEntry, std::clamp (rateHz, kMinRateHz, kMaxRateHz), kMinRateHz, kMaxRateHz);
 }
 
 float FlangerSlot::feedbackFor (float feedback) noexcept

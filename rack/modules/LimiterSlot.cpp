@@ -52,9 +52,7 @@ void LimiterSlot::process (float* left, float* right, int numSamples, const floa
     guardModuleInput (left, right, numSamples);
     const double threshold = thresholdSetting (values[0]);
 
-    float releaseMs = values[1];
-    if (unit->deviates (kReleaseEntry))
-        releaseMs = std::clamp (static_cast<float> (unit->apply (kReleaseEntry, releaseMs)), kMinReleaseMs, kMaxReleaseMs);
+    const float releaseMs = unit->applyWithin (kReleaseEntry, values[1], kMinReleaseMs, kMaxReleaseMs);
     const double release = releaseSetting (releaseMs);
 
     for (int band = 0; band < plintor::kBandCount; ++band)

@@ -32,10 +32,7 @@ float PhaserSlot::depthFor (float depthPercent) noexcept
 
 float PhaserSlot::rateFor (float rateHz, const ostrel::unit::UnitCharacter& character) noexcept
 {
-    float rate = std::clamp (rateHz, kMinRateHz, kMaxRateHz);
-    if (character.deviates (kRateEntry))
-        rate = std::clamp (static_cast<float> (character.apply (kRateEntry, rate)), kMinRateHz, kMaxRateHz);
-    return rate;
+    return character.applyWithin (kRateEntry, std::clamp (rateHz, kMinRateHz, kMaxRateHz), kMinRateHz, kMaxRateHz);
 }
 
 void PhaserSlot::prepare (double newSampleRate, int maxBlock)
