@@ -2,7 +2,7 @@
 // 48 kHz, stereo, 512-sample blocks, each fed the way its rack slot feeds it.
 // The "core_%" counter is the share of one core that real-time processing takes.
 
-#include "BenchNoise.h"
+#include "BenchSupport.h"
 
 #include "rack/brassel/BrasselEngine.h"
 #include "rack/kelvo/KelvoEngine.h"
@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace
@@ -22,12 +21,6 @@ constexpr int kEngineBlock = 512;
 constexpr double kEngineRate = 48000.0;
 // The rack hands the 32-sample modules their block in pieces of this size.
 constexpr int kRackPiece = 32;
-
-benchmark::Counter engineCoreShare()
-{
-    return benchmark::Counter (kEngineBlock / kEngineRate / 100.0,
-                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
 
 void gateEngine (benchmark::State& state)
 {
@@ -47,7 +40,7 @@ void gateEngine (benchmark::State& state)
             engine.process (inL.data() + start, inR.data() + start, outL.data() + start, outR.data() + start, kRackPiece);
         benchmark::DoNotOptimize (outL.data());
     }
-    state.counters["core_%"] = engineCoreShare();
+    state.counters["core_%"] = coreShare (kEngineBlock, kEngineRate);
 }
 
 void pumpEngine (benchmark::State& state)
@@ -69,7 +62,7 @@ void pumpEngine (benchmark::State& state)
             engine.processBlock (left.data() + start, right.data() + start, left.data() + start, right.data() + start, kRackPiece);
         benchmark::DoNotOptimize (left.data());
     }
-    state.counters["core_%"] = engineCoreShare();
+    state.counters["core_%"] = coreShare (kEngineBlock, kEngineRate);
 }
 
 void tubeEngine (benchmark::State& state)
@@ -87,7 +80,7 @@ void tubeEngine (benchmark::State& state)
         engine.process (left.data(), right.data(), kEngineBlock);
         benchmark::DoNotOptimize (left.data());
     }
-    state.counters["core_%"] = engineCoreShare();
+    state.counters["core_%"] = coreShare (kEngineBlock, kEngineRate);
 }
 
 void exciterEngine (benchmark::State& state)
@@ -109,7 +102,7 @@ void exciterEngine (benchmark::State& state)
         }
         benchmark::DoNotOptimize (left.data());
     }
-    state.counters["core_%"] = engineCoreShare();
+    state.counters["core_%"] = coreShare (kEngineBlock, kEngineRate);
 }
 
 void chopperEngine (benchmark::State& state)
@@ -130,7 +123,7 @@ void chopperEngine (benchmark::State& state)
         engine.process (channels, 2, kEngineBlock);
         benchmark::DoNotOptimize (left.data());
     }
-    state.counters["core_%"] = engineCoreShare();
+    state.counters["core_%"] = coreShare (kEngineBlock, kEngineRate);
 }
 } // namespace
 

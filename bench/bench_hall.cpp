@@ -2,14 +2,13 @@
 // "realtime_x" counter says how many times faster than real time the block is processed; one core's
 // share is 100 / realtime_x percent.
 
-#include "BenchNoise.h"
+#include "BenchSupport.h"
 
 #include "rack/hall/AtRate.h"
 #include "rack/hall/HallReverb.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <vector>
 
 namespace

@@ -3,6 +3,8 @@
 // the simple slots on their own. The "core_%" counter is the share of one core that real-time
 // processing takes.
 
+#include "BenchSupport.h"
+
 #include "core/unit/TidewendUnitTable.h"
 #include "rack/RackChain.h"
 #include "rack/modules/FadeSlot.h"
@@ -13,8 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
-#include <cmath>
-#include <memory>
 #include <vector>
 
 namespace
@@ -27,13 +27,6 @@ void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
     for (int c = 0; c < buffer.getNumChannels(); ++c)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
-}
-
-void setRealTimeCounter (benchmark::State& state, double sampleRate)
-{
-    // Seconds per block over the block's real-time length, in percent.
-    state.counters["core_%"] = benchmark::Counter (kBlockSize / sampleRate / 100.0,
-                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void rackChunk (benchmark::State& state, bool awake)
@@ -64,7 +57,7 @@ void rackChunk (benchmark::State& state, bool awake)
         chain.process (wet, source, kBlockSize, phase.data(), kBlockSize);
         benchmark::DoNotOptimize (wet.getReadPointer (0));
     }
-    setRealTimeCounter (state, sampleRate);
+    state.counters["core_%"] = coreShare (kBlockSize, sampleRate);
 }
 
 void rackAsleep (benchmark::State& state) { rackChunk (state, false); }
@@ -83,7 +76,7 @@ void simpleSlot (benchmark::State& state, twv::RackModule& module, std::array<fl
             module.process (buffer.getWritePointer (0, pos), buffer.getWritePointer (1, pos), twv::RackModule::kDefaultChunk, values.data());
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    setRealTimeCounter (state, sampleRate);
+    state.counters["core_%"] = coreShare (kBlockSize, sampleRate);
 }
 
 void fadeSlot (benchmark::State& state)

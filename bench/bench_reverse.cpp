@@ -2,31 +2,23 @@
 // buffer alone, and all three paths (buffer, tape echo, hall) with windows and crossfades as a
 // typical preset sets them. "core_%" is the share of one core that real-time processing takes.
 
+#include "BenchSupport.h"
+
 #include "core/reverse/ReverseEngine.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdint>
 
 namespace
 {
 constexpr int kReverseBlock = 512;
 
-benchmark::Counter reverseShareOfOneCore (double sampleRate)
-{
-    return benchmark::Counter (kReverseBlock / sampleRate / 100.0,
-                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
+// One run of noise across both channels, the left's samples first.
 void fillReverseNoise (juce::AudioBuffer<float>& buffer)
 {
-    std::uint32_t seed = 12345u;
+    const int length = buffer.getNumSamples();
+    const auto noise = benchNoise (buffer.getNumChannels() * length, 12345u);
     for (int c = 0; c < buffer.getNumChannels(); ++c)
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-        {
-            seed = seed * 1664525u + 1013904223u;
-            buffer.setSample (c, i, 0.25f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f));
-        }
+        buffer.copyFrom (c, 0, noise.data() + c * length, length);
 }
 
 void runReverseEngine (benchmark::State& state, bool allPaths)
@@ -53,7 +45,7 @@ void runReverseEngine (benchmark::State& state, bool allPaths)
         engine.process (capture, output, kReverseBlock, settings, nullptr, 0);
         benchmark::DoNotOptimize (output.getReadPointer (0));
     }
-    state.counters["core_%"] = reverseShareOfOneCore (rate);
+    state.counters["core_%"] = coreShare (kReverseBlock, rate);
 }
 
 void reverseBufferOnly (benchmark::State& state) { runReverseEngine (state, false); }

@@ -20,7 +20,6 @@ export CCACHE_NOHASHDIR=1
 # under HOME, so point it at a scratch folder.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-export TWV_REAL_HOME="$HOME"
 with_display() {
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
         xvfb-run -a "$@"
@@ -52,14 +51,8 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     tsan_targets=(test_concurrency test_core_callback test_core_state test_core_presets)
     cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
         -DTWV_BUILD_BENCHMARKS=OFF
-    existing=()
+    cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
     for t in "${tsan_targets[@]}"; do
-        if [ -d "$root/tests/$(echo "${t#test_}" | tr _ /)" ]; then
-            existing+=("$t")
-        fi
-    done
-    cmake --build "$build-tsan" --parallel "$jobs" --target "${existing[@]}"
-    for t in "${existing[@]}"; do
         TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" HOME="$scratch/home" \
             "$build-tsan/$t" --gtest_brief=1
     done

@@ -16,7 +16,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace
 {

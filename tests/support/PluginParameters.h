@@ -12,11 +12,15 @@
 
 namespace twv::test
 {
-// Sets a parameter in its own units; an id the processor does not have is left alone.
-inline void setPlain (OSTidewendAudioProcessor& processor, const juce::String& id, float value)
+// Sets a parameter in its own units; an id the processor does not have is left alone, and the
+// answer says so, for a test to check.
+inline bool setPlain (OSTidewendAudioProcessor& processor, const juce::String& id, float value)
 {
-    if (auto* parameter = processor.apvts.getParameter (id))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    auto* parameter = processor.apvts.getParameter (id);
+    if (parameter == nullptr)
+        return false;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    return true;
 }
 
 // Sets a parameter by its 0..1 value; an id the processor does not have is left alone.

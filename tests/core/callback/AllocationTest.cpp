@@ -41,16 +41,9 @@ TEST_F (CallbackRealtime, ProcessBlockNeverAllocates)
     {
         SCOPED_TRACE (c.name);
         OSTidewendAudioProcessor p;
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (Set::stereo());
-        layout.inputBuses.add (c.sidechain ? Set::stereo() : Set::disabled());
-        layout.outputBuses.add (Set::stereo());
-        ASSERT_TRUE (p.setBusesLayout (layout));
+        ASSERT_TRUE (p.setBusesLayout (twv::test::layoutWith (Set::stereo(), c.sidechain ? Set::stereo() : Set::disabled())));
         for (const auto& [id, value] : c.parameters)
-        {
-            auto* parameter = p.apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        }
+            EXPECT_TRUE (twv::test::setPlain (p, id, value)) << id;
         p.midiLearn.startLearn();
         p.midiLearn.processMidi ([] { juce::MidiBuffer m; m.addEvent (juce::MidiMessage::controllerEvent (1, 7, 1), 0); return m; }());
         p.midiLearn.timerCallback();

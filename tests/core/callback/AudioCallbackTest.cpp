@@ -139,10 +139,7 @@ std::vector<float> render (const ParameterList& parameters, int prepared, const 
 {
     OSTidewendAudioProcessor p;
     for (const auto& [id, value] : parameters)
-    {
-        auto* parameter = p.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+        EXPECT_TRUE (twv::test::setPlain (p, id, value)) << id;
     p.prepareToPlay (kRate, prepared);
     std::vector<float> out;
     int done = 0;
@@ -272,17 +269,10 @@ TEST_F (Callback, CaptureSourceFollowsTheSidechainSwitch)
     {
         SCOPED_TRACE (c.name);
         OSTidewendAudioProcessor p;
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (Set::stereo());
-        layout.inputBuses.add (c.sidechain);
-        layout.outputBuses.add (Set::stereo());
-        ASSERT_TRUE (p.setBusesLayout (layout));
+        ASSERT_TRUE (p.setBusesLayout (twv::test::layoutWith (Set::stereo(), c.sidechain)));
         for (auto [id, value] : { std::pair { "captureSidechain", c.capture ? 1.0f : 0.0f }, { "mix", 100.0f },
                                   { "lengthSync", 0.0f }, { "lengthMs", 10.0f }, { "rackBypass", 1.0f } })
-        {
-            auto* parameter = p.apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        }
+            EXPECT_TRUE (twv::test::setPlain (p, id, value)) << id;
         p.prepareToPlay (kRate, 4800);
 
         const int channels = 2 + c.sidechain.size();
@@ -355,11 +345,7 @@ TEST_F (Callback, MonoMainBusWritesOnlyItsOwnChannel)
     // A mono main bus with a mono sidechain: channel 1 of the host's buffer is the sidechain,
     // which the callback reads but never overwrites.
     using Set = juce::AudioChannelSet;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.inputBuses.add (Set::mono());
-    layout.inputBuses.add (Set::mono());
-    layout.outputBuses.add (Set::mono());
-    ASSERT_TRUE (processor.setBusesLayout (layout));
+    ASSERT_TRUE (processor.setBusesLayout (twv::test::layoutWith (Set::mono(), Set::mono())));
     processor.setUnit (ostrel::unit::unit2);
     set ("mix", 0.0f);
     prepare (kRate, 256, false);
@@ -396,18 +382,11 @@ TEST_F (Callback, NonFiniteSamplesNeverReachTheHost)
     {
         SCOPED_TRACE (c.name);
         OSTidewendAudioProcessor p;
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (Set::stereo());
-        layout.inputBuses.add (Set::stereo());
-        layout.outputBuses.add (Set::stereo());
-        ASSERT_TRUE (p.setBusesLayout (layout));
+        ASSERT_TRUE (p.setBusesLayout (twv::test::layoutWith (Set::stereo(), Set::stereo())));
         p.setUnit (c.unit);
         for (auto [id, value] : { std::pair { "mix", c.mix }, { "input", c.inputDb }, { "output", c.outputDb },
                                   { "lengthSync", 0.0f }, { "lengthMs", 5.0f } })
-        {
-            auto* parameter = p.apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-        }
+            EXPECT_TRUE (twv::test::setPlain (p, id, value)) << id;
         p.prepareToPlay (kRate, 512);
         for (int b = 0; b < 8; ++b)
         {

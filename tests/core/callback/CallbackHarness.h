@@ -2,10 +2,10 @@
 
 #include "core/PluginProcessor.h"
 #include "support/JuceSupport.h"
+#include "support/PluginParameters.h"
 
 #include <cmath>
 #include <optional>
-#include <vector>
 
 namespace twv::test
 {
@@ -37,12 +37,7 @@ struct FakePlayHead : juce::AudioPlayHead
 // A processor with a fake play head, prepared on demand, whose parameters are set in panel units.
 struct CallbackFixture : JuceTest
 {
-    void set (const juce::String& id, float value)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        ASSERT_NE (p, nullptr) << id;
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { ASSERT_TRUE (setPlain (processor, id, value)) << id; }
 
     float raw (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
 
@@ -70,6 +65,16 @@ struct CallbackFixture : JuceTest
     OSTidewendAudioProcessor processor;
     FakePlayHead head;
 };
+
+// Main buses of one width on both sides, and a sidechain input bus (disabled when it is not used).
+inline juce::AudioProcessor::BusesLayout layoutWith (juce::AudioChannelSet main, juce::AudioChannelSet sidechain)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (main);
+    layout.inputBuses.add (sidechain);
+    layout.outputBuses.add (main);
+    return layout;
+}
 
 // A test signal: a slow sine with a click every 1000 samples, different per channel.
 inline float testSignal (int channel, int i)

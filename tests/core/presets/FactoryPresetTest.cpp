@@ -2,8 +2,6 @@
 
 #include "core/presets/FactoryPresetData.h"
 
-#include <map>
-
 namespace
 {
 const FactoryPresetData::Book& bank()

@@ -3,6 +3,7 @@
 #include "core/PluginProcessor.h"
 #include "core/presets/PresetManager.h"
 #include "support/JuceSupport.h"
+#include "support/PluginParameters.h"
 
 namespace twv::test
 {
@@ -19,11 +20,7 @@ struct PresetTest : JuceTest
 
     float value (const juce::String& id) const { return processor.apvts.getRawParameterValue (id)->load(); }
 
-    void set (const juce::String& id, float realValue)
-    {
-        auto* parameter = processor.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
-    }
+    void set (const juce::String& id, float realValue) { EXPECT_TRUE (setPlain (processor, id, realValue)) << id; }
 
     juce::var property (const char* name) const { return processor.apvts.state.getProperty (name); }
 };

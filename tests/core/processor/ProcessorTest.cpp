@@ -1,5 +1,6 @@
 #include "core/PluginProcessor.h"
 #include "support/JuceSupport.h"
+#include "support/PluginParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +8,7 @@ namespace
 {
 struct Processor : twv::test::JuceTest
 {
-
-    void set (const juce::String& id, float value)
-    {
-        auto* p = processor.apvts.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
+    void set (const juce::String& id, float value) { EXPECT_TRUE (twv::test::setPlain (processor, id, value)) << id; }
 
     OSTidewendAudioProcessor processor;
 };

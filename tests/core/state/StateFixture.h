@@ -2,6 +2,7 @@
 
 #include "core/PluginProcessor.h"
 #include "support/JuceSupport.h"
+#include "support/PluginParameters.h"
 
 #include <memory>
 
@@ -10,11 +11,7 @@ namespace twv::test
 // A processor and the few moves the state tests make on it.
 struct StateFixture : JuceTest
 {
-    void set (OSTidewendAudioProcessor& p, const juce::String& id, float value)
-    {
-        auto* parameter = p.apvts.getParameter (id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
+    void set (OSTidewendAudioProcessor& p, const juce::String& id, float value) { EXPECT_TRUE (setPlain (p, id, value)) << id; }
     void set (const juce::String& id, float value) { set (processor, id, value); }
 
     static float get (const OSTidewendAudioProcessor& p, const juce::String& id)

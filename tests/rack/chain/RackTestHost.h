@@ -4,7 +4,6 @@
 #include "support/ParameterHost.h"
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 namespace twv::test

@@ -199,10 +199,6 @@ TEST (RackSlots, ExciterAmountFollowsUnit)
     for (int unitNumber : { 0, 2, 3 })
     {
         const auto character = characterFor (unitNumber);
-        twv::PelvarSlot slot;
-        slot.unit = character.get();
-        slot.prepare (kSlotRate, kSlotBlock);
-
         for (double amountPercent : { 40.0, 100.0 })
         {
             double amount = amountPercent / 100.0;

@@ -9,6 +9,7 @@
 
 namespace
 {
+using hall_test::Stereo;
 using ostdsp::AtRate;
 
 constexpr double kInternalRate = 48000.0;
@@ -43,11 +44,6 @@ struct Colouring
             r[i] = stateRight - 0.25f * stateLeft;
         }
     }
-};
-
-struct Stereo
-{
-    std::vector<float> left, right;
 };
 
 template <typename Routine>

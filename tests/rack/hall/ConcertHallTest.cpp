@@ -8,16 +8,12 @@
 
 namespace
 {
+using hall_test::Stereo;
 using hall_test::energy;
 using hall_test::firstNonZero;
 
 constexpr double kRate = 48000.0;
 constexpr float kDryGain = -4.3708262e-8f;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
 
 Stereo renderHall (cresmere::ConcertHall& hall, const std::vector<float>& left, const std::vector<float>& right, int block)
 {

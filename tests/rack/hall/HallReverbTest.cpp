@@ -10,12 +10,8 @@
 
 namespace
 {
+using hall_test::Stereo;
 using ostdsp::HallReverb;
-
-struct Stereo
-{
-    std::vector<float> left, right;
-};
 
 Stereo run (HallReverb& reverb, const std::vector<float>& left, const std::vector<float>& right, const std::vector<int>& blocks)
 {

@@ -7,6 +7,12 @@
 
 namespace hall_test
 {
+/** The two channels a hall renders. */
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
 /** Reproducible white noise in -amplitude..amplitude. */
 inline std::vector<float> noise (int length, std::uint32_t seed, float amplitude = 0.5f)
 {

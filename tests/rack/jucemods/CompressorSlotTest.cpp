@@ -105,10 +105,10 @@ TEST (CompressorSlot, UnitsOffsetTheThresholdAndScaleRatioAndRelease)
 {
     for (int unit = 1; unit <= 3; ++unit)
     {
-        const UnitCharacter character (&unitTable::table, static_cast<ostrel::unit::Unit> (unit), false);
-        const double offset = unitTable::table.entries[unitTable::compressorThreshold].value[0][unit];
-        const double ratioFactor = unitTable::table.entries[unitTable::compressorRatio].value[0][unit];
-        const double releaseFactor = unitTable::table.entries[unitTable::compressorRelease].value[0][unit];
+        const auto character = characterOf (unit);
+        const double offset = entryValue (unitTable::compressorThreshold, unit);
+        const double ratioFactor = entryValue (unitTable::compressorRatio, unit);
+        const double releaseFactor = entryValue (unitTable::compressorRelease, unit);
         ASSERT_GT (offset, 0.0);
 
         const float knobs[4] = { -12.0f, 4.0f, 1.0f, 100.0f };

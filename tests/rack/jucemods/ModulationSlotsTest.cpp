@@ -15,13 +15,6 @@ using ostrel::unit::UnitCharacter;
 
 constexpr double kRate = 48000.0;
 
-UnitCharacter characterOf (int unit)
-{
-    return UnitCharacter (&unitTable::table, static_cast<ostrel::unit::Unit> (unit), false);
-}
-
-double entryValue (int entry, int unit) { return unitTable::table.entries[entry].value[0][unit]; }
-
 TEST (FlangerSlot, ReferenceUnitTakesTheDefaultKnobsAsTheyAre)
 {
     const auto reference = characterOf (0);

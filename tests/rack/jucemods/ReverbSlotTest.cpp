@@ -14,11 +14,6 @@ using ostrel::unit::UnitCharacter;
 
 constexpr double kTimeExponent = 1.0 / 0.29765;
 
-UnitCharacter characterOf (int unit)
-{
-    return UnitCharacter (&unitTable::table, static_cast<ostrel::unit::Unit> (unit), false);
-}
-
 struct ShiftCase
 {
     double rate;
@@ -142,7 +137,7 @@ TEST (ReverbSlot, UnitScalesTheReverberationTimeScaleNotTheControl)
     for (int unit = 1; unit <= 3; ++unit)
     {
         const auto character = characterOf (unit);
-        const double v = unitTable::table.entries[unitTable::reverbDecay].value[0][unit];
+        const double v = entryValue (unitTable::reverbDecay, unit);
         for (float tail : { 10.0f, 40.32f, 70.0f })
         {
             const double time = std::pow (static_cast<double> (ReverbSlot::decayControl (tail, character)), kTimeExponent);
@@ -153,7 +148,7 @@ TEST (ReverbSlot, UnitScalesTheReverberationTimeScaleNotTheControl)
         EXPECT_EQ (ReverbSlot::decayControl (0.0f, character), 0.0f);
         EXPECT_LE (ReverbSlot::decayControl (100.0f, character), 1.0f);
 
-        const double s = unitTable::table.entries[unitTable::reverbDiffusion].value[0][unit];
+        const double s = entryValue (unitTable::reverbDiffusion, unit);
         EXPECT_FLOAT_EQ (ReverbSlot::diffusionControl (50.0f, character), static_cast<float> (std::min (1.0, 0.5 * s)));
         EXPECT_LE (ReverbSlot::diffusionControl (100.0f, character), 1.0f);
     }

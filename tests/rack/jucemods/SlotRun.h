@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/unit/TidewendUnitTable.h"
 #include "rack/RackModule.h"
 
 #include <algorithm>
@@ -53,6 +54,15 @@ inline float peak (const std::vector<float>& samples, int from, int to)
         largest = std::max (largest, std::abs (samples[static_cast<size_t> (i)]));
     return largest;
 }
+
+// The character of one of the product's units, 0 being the reference.
+inline ostrel::unit::UnitCharacter characterOf (int unit)
+{
+    return ostrel::unit::UnitCharacter (&ostrel::unit::tables::Tidewend::table, static_cast<ostrel::unit::Unit> (unit), false);
+}
+
+// A unit's value for one entry of the product's unit table.
+inline double entryValue (int entry, int unit) { return ostrel::unit::tables::Tidewend::table.entries[entry].value[0][unit]; }
 
 inline double energy (const std::vector<float>& samples, int from, int to)
 {

@@ -17,11 +17,6 @@ namespace unitTable = ostrel::unit::tables::Tidewend;
 
 constexpr int kBlock = 512;
 
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
 Stereo process (LimiterSlot& slot, Stereo signal, float thresholdDb, float releaseMs, int block = kBlock)
 {
     const float knobs[twv::RackModule::kMaxValues] = { thresholdDb, releaseMs, 0.0f, 0.0f };

@@ -13,11 +13,6 @@ using namespace plintor_test;
 namespace
 {
 
-struct Stereo
-{
-    std::vector<float> left, right;
-};
-
 // The band threshold setting for a level in dB (0 to -25).
 double thresholdSetting (double db) { return 1.0 - std::sqrt (-db) / 5.0; }
 

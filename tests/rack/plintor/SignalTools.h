@@ -14,6 +14,12 @@ namespace plintor_test
 {
 using plintor::kPi;
 
+// Left and right channels of one signal.
+struct Stereo
+{
+    std::vector<float> left, right;
+};
+
 // A signal that needs no gain reduction leaves the maximiser at this fraction of its level.
 constexpr float kUnityGain = 0.99662083f;
 

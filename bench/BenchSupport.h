@@ -1,5 +1,9 @@
 #pragma once
 
+// What the benchmark files share: their input noise and their measure of cost.
+
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -15,4 +19,12 @@ inline std::vector<float> benchNoise (int length, std::uint32_t seed)
         sample = 0.25f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f);
     }
     return signal;
+}
+
+// The "core_%" counter: the share of one core that processing one block of `blockSize` samples
+// per iteration takes in real time, at `sampleRate`.
+inline benchmark::Counter coreShare (int blockSize, double sampleRate)
+{
+    return benchmark::Counter (blockSize / sampleRate / 100.0,
+                               benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
