@@ -31,6 +31,14 @@ inline void guardModuleInput (float* left, float* right, int numSamples)
         }
 }
 
+// A setting held within lowest to highest, where a value that is not a number counts as lowest:
+// a knob value or a unit's deviation never carries NaN into a module's engine this way.
+template <typename T>
+constexpr T heldWithin (T value, T lowest, T highest) noexcept
+{
+    return value > lowest ? (value < highest ? value : highest) : lowest;
+}
+
 // One effect of the rack. The chain owns one per slot and drives it; a module never reads the
 // parameter tree: its swept knob values arrive with every `process` call, and the selected unit
 // through `unit`.

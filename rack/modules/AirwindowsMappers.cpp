@@ -34,15 +34,7 @@ double cubeLawDeviated (double depth, const UnitCharacter& character, int entry)
 {
     if (! character.deviates (entry))
         return depth;
-    const double v = character.deviation (entry);
-    const double cubed = depth * depth * depth;
-    return std::cbrt (clamp01 (character.isAdditive (entry) ? cubed + v : cubed * v));
-}
-
-double applied (double setting, const UnitCharacter& character, int entry)
-{
-    const double v = character.deviation (entry);
-    return character.isAdditive (entry) ? setting + v : setting * v;
+    return std::cbrt (clamp01 (character.apply (entry, depth * depth * depth)));
 }
 
 // Distortion: the drive offset of a unit, in dB, moves the input and takes the same back at the
@@ -158,9 +150,7 @@ void tapeDelay2 (Effect& effect, const float* values, double sampleRate, const U
     const double delaySamples = std::max (values[0] / kMillisecondsPerSecond * fs, kDelayShortestSamples);
     const double time = std::pow (clamp01 ((longest / delaySamples - 1.0) / kDelayTimeCurveSpan), kDelayTimeCurvePower);
 
-    double feedback = values[1];
-    if (character.deviates (unitTable::delayRegen))
-        feedback = applied (feedback, character, unitTable::delayRegen);
+    double feedback = character.apply (unitTable::delayRegen, values[1]);
     feedback = feedback < 0.0 ? 0.0 : std::min (feedback, kDelayMaxFeedback);
     // The port squares Regen into its feedback.
     const double regen = std::sqrt (clamp01 (feedback));
@@ -169,7 +159,7 @@ void tapeDelay2 (Effect& effect, const float* values, double sampleRate, const U
     if (character.deviates (unitTable::delayTone))
     {
         const double scaledRate = fs / scale;
-        double tone = applied (kDelayToneAtCentre * scaledRate, character, unitTable::delayTone);
+        double tone = character.apply (unitTable::delayTone, kDelayToneAtCentre * scaledRate);
         tone = tone < kDelayToneLowestHz ? kDelayToneLowestHz : std::min (tone, kDelayToneHighestOfRate * fs);
         freq = std::cbrt (clamp01 ((tone / scaledRate - kDelayToneCurveOffset) / kDelayToneCurveSpan));
     }

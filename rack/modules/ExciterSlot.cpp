@@ -9,12 +9,6 @@ namespace
 namespace unitTable = ostrel::unit::tables::Tidewend;
 
 constexpr double kPercentMax = 100.0;
-
-// Clamp to 0..1 that also maps NaN to 0.
-double unitRange (double value)
-{
-    return value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
-}
 } // namespace
 
 void PelvarSlot::prepare (double newSampleRate, int maxBlock)
@@ -26,11 +20,11 @@ void PelvarSlot::prepare (double newSampleRate, int maxBlock)
 void PelvarSlot::process (float* left, float* right, int numSamples, const float* values)
 {
     guardModuleInput (left, right, numSamples);
-    engine.tone = unitRange (values[0] / kPercentMax);
+    engine.tone = heldWithin (values[0] / kPercentMax, 0.0, 1.0);
 
-    double amount = unitRange (values[1] / kPercentMax);
+    double amount = heldWithin (values[1] / kPercentMax, 0.0, 1.0);
     if (unit->deviates (unitTable::exciterAmount))
-        amount = unitRange (unit->apply (unitTable::exciterAmount, amount));
+        amount = heldWithin (unit->apply (unitTable::exciterAmount, amount), 0.0, 1.0);
     engine.amount = pelvar::kAmountScale * amount;
 
     for (int i = 0; i < numSamples; ++i)

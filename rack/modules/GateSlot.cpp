@@ -15,12 +15,6 @@ constexpr double kShortestReleaseMs = 10.0;
 constexpr double kReleaseSpanMs = 990.0;
 constexpr double kLongestReleaseMs = kShortestReleaseMs + kReleaseSpanMs;
 constexpr double kFullDepthPercent = 100.0;
-
-// Clamp that also maps NaN to the lower bound.
-double limit (double value, double lowest, double highest)
-{
-    return value > lowest ? (value < highest ? value : highest) : lowest;
-}
 } // namespace
 
 void GateSlot::prepare (double newSampleRate, int maxBlock)
@@ -35,17 +29,17 @@ void GateSlot::prepare (double newSampleRate, int maxBlock)
 void GateSlot::process (float* left, float* right, int numSamples, const float* values)
 {
     guardModuleInput (left, right, numSamples);
-    double threshold = limit (values[0], 0.0, kPercentMax);
+    double threshold = heldWithin<double> (values[0], 0.0, kPercentMax);
     if (unit->deviates (unitTable::gateThreshold))
-        threshold = limit (unit->apply (unitTable::gateThreshold, threshold), 0.0, kPercentMax);
+        threshold = heldWithin (unit->apply (unitTable::gateThreshold, threshold), 0.0, kPercentMax);
 
-    const double filter = limit (values[1], 0.0, kPercentMax);
+    const double filter = heldWithin<double> (values[1], 0.0, kPercentMax);
 
-    double release = limit (values[2] / kPercentMax, 0.0, 1.0);
+    double release = heldWithin (values[2] / kPercentMax, 0.0, 1.0);
     if (unit->deviates (unitTable::gateHold))
     {
-        const double releaseMs = limit (unit->apply (unitTable::gateHold, kReleaseSpanMs * release + kShortestReleaseMs),
-                                        kShortestReleaseMs, kLongestReleaseMs);
+        const double releaseMs = heldWithin (unit->apply (unitTable::gateHold, kReleaseSpanMs * release + kShortestReleaseMs),
+                                             kShortestReleaseMs, kLongestReleaseMs);
         release = (releaseMs - kShortestReleaseMs) / kReleaseSpanMs;
     }
 

@@ -18,20 +18,14 @@ constexpr double kDetectorHighest = kDetectorLowest + kDetectorSpan;
 constexpr double kMakeupPercent = 30.0;
 constexpr double kMixPercent = 100.0;
 constexpr double kLowPeakPosition = 0.5;
-
-// Clamp that also maps NaN to the lower bound.
-double limit (double value, double lowest, double highest)
-{
-    return value > lowest ? (value < highest ? value : highest) : lowest;
-}
 } // namespace
 
 void PumpSlot::applySettings (float reduction, float shape)
 {
     engine.makeup = kMakeupPercent;
-    engine.reduction = limit (reduction, 0.0, kPercentMax);
+    engine.reduction = heldWithin<double> (reduction, 0.0, kPercentMax);
     engine.mix = kMixPercent;
-    engine.detectorFreq = limit (shape / kPercentMax, 0.0, 1.0) * kDetectorSpan + kDetectorLowest;
+    engine.detectorFreq = heldWithin (shape / kPercentMax, 0.0, 1.0) * kDetectorSpan + kDetectorLowest;
     engine.lowGain = 0.0;
     engine.lowFreq = kLowPeakPosition;
     engine.highCut = 0.0;
@@ -53,8 +47,8 @@ void PumpSlot::process (float* left, float* right, int numSamples, const float* 
 
     if (unit->deviates (unitTable::pumpSidechain))
     {
-        double detector = limit (shape / kPercentMax, 0.0, 1.0) * kDetectorSpan + kDetectorLowest;
-        detector = limit (unit->apply (unitTable::pumpSidechain, detector), kDetectorLowest, kDetectorHighest);
+        double detector = heldWithin (shape / kPercentMax, 0.0, 1.0) * kDetectorSpan + kDetectorLowest;
+        detector = heldWithin (unit->apply (unitTable::pumpSidechain, detector), kDetectorLowest, kDetectorHighest);
         shape = static_cast<float> ((detector - kDetectorLowest) / kDetectorSpan * kPercentMax);
     }
 

@@ -22,35 +22,26 @@ constexpr float kFromTimeScale = 0.29765f;
 
 constexpr int kLeft = 0;
 constexpr int kRight = 1;
-
-// 0..1; anything that is not a number counts as 0.
-template <typename T>
-T unitInterval (T value) noexcept
-{
-    if (! (value > T (0)))
-        return T (0);
-    return std::min (value, T (1));
-}
 } // namespace
 
 float ReverbSlot::decayControl (float tailPercent, const ostrel::unit::UnitCharacter& character) noexcept
 {
-    float decay = unitInterval (tailPercent / kPercent);
+    float decay = heldWithin (tailPercent / kPercent, 0.0f, 1.0f);
     if (character.deviates (kDecayEntry))
     {
-        double time = std::pow (static_cast<double> (std::max (decay, 0.0f)), kToTimeScale);
-        time = unitInterval (character.apply (kDecayEntry, time));
+        double time = std::pow (static_cast<double> (decay), kToTimeScale);
+        time = heldWithin (character.apply (kDecayEntry, time), 0.0, 1.0);
         decay = std::pow (static_cast<float> (time), kFromTimeScale);
     }
-    return unitInterval (decay);
+    return heldWithin (decay, 0.0f, 1.0f);
 }
 
 float ReverbSlot::diffusionControl (float diffusePercent, const ostrel::unit::UnitCharacter& character) noexcept
 {
-    float diffusion = unitInterval (diffusePercent / kPercent);
+    float diffusion = heldWithin (diffusePercent / kPercent, 0.0f, 1.0f);
     if (character.deviates (kDiffusionEntry))
-        diffusion = static_cast<float> (unitInterval (character.apply (kDiffusionEntry, diffusion)));
-    return unitInterval (diffusion);
+        diffusion = static_cast<float> (heldWithin (character.apply (kDiffusionEntry, diffusion), 0.0, 1.0));
+    return heldWithin (diffusion, 0.0f, 1.0f);
 }
 
 void ReverbSlot::prepare (double newSampleRate, int maxBlock)

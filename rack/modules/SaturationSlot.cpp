@@ -30,12 +30,6 @@ constexpr FixedParameter kFixedParameters[] = {
     { Tube::paramBypass, 0.0f, 0.0f, 0 },
 };
 
-// Clamp that also maps NaN to the lower bound.
-double unitRange (double value)
-{
-    return value > 0.0 ? std::min (value, 1.0) : 0.0;
-}
-
 // A 0..1 control as the tube takes it: whole percent steps.
 void setPercentStep (Tube& engine, int index, double value)
 {
@@ -53,8 +47,8 @@ void SaturationSlot::prepare (double newSampleRate, int maxBlock)
 void SaturationSlot::process (float* left, float* right, int numSamples, const float* values)
 {
     guardModuleInput (left, right, numSamples);
-    const double drive = unitRange (values[0] / kPercentMax);
-    const double warmth = unitRange (values[1] / kPercentMax);
+    const double drive = heldWithin (values[0] / kPercentMax, 0.0, 1.0);
+    const double warmth = heldWithin (values[1] / kPercentMax, 0.0, 1.0);
 
     // In parameter order, as the tube expects its owner to write them.
     for (const auto& fixed : kFixedParameters)

@@ -20,16 +20,10 @@ constexpr double kFastestRate = 1.0 / kShortestCycleSeconds;
 constexpr double kFirstGateSmooth = 0.004;
 constexpr double kUnityOutputLevel = 0.5;
 
-// Clamp to 0..1 that also maps NaN to 0.
-double unitRange (double value)
-{
-    return value > 0.0 ? (value < 1.0 ? value : 1.0) : 0.0;
-}
-
 // Knob value in percent to the engine's 0..1 control, inverted (a negative knob gives 1).
 double invertedShare (double percent)
 {
-    return 1.0 - unitRange (percent / kPercentMax);
+    return 1.0 - heldWithin (percent / kPercentMax, 0.0, 1.0);
 }
 } // namespace
 
