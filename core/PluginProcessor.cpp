@@ -19,9 +19,6 @@ constexpr double kUnitGainRampSeconds = 0.05;
 constexpr int kLatencyPollIntervalMs = 20;
 // Inputs and outputs at or below this level are silence.
 constexpr float kSilenceDb = -100.0f;
-// The saved session's A/B element; it never enters the live parameter tree.
-constexpr const char* kAbSessionTag = "TWV_AB";
-constexpr const char* kMidiMappingsTag = "MIDI_MAPPINGS";
 
 float dbToGain (float db)
 {
@@ -603,11 +600,11 @@ void OSTidewendAudioProcessor::setStateInformation (const void* data, int sizeIn
     twv::migrateState (*xml);
     twv::repairParameterValues (*xml, apvts);
 
-    keepFirstOnly (*xml, kAbSessionTag);
-    keepFirstOnly (*xml, kMidiMappingsTag);
+    keepFirstOnly (*xml, twv::ABCompare::kSessionTag);
+    keepFirstOnly (*xml, MidiLearnManager::kMappingsTag);
 
     std::unique_ptr<juce::XmlElement> abSession;
-    if (auto* ab = xml->getChildByName (kAbSessionTag))
+    if (auto* ab = xml->getChildByName (twv::ABCompare::kSessionTag))
     {
         abSession = std::make_unique<juce::XmlElement> (*ab);
         xml->removeChildElement (ab, true);

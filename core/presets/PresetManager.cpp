@@ -4,6 +4,8 @@
 #include "PresetDocument.h"
 #include "PresetFileReader.h"
 
+#include "core/state/StateMigration.h"
+
 namespace
 {
 const juce::Identifier kPresetNameProperty { "presetName" };
@@ -128,7 +130,7 @@ void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> documen
         return;
 
     auto& tree = processor.apvts;
-    twv::PresetDocument::migrate (*document);
+    twv::migrateState (*document);
     twv::PresetDocument::stripSessionParts (*document);
     twv::PresetDocument::replaceNonFiniteValues (*document, tree);
 
