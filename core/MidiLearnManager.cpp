@@ -2,7 +2,6 @@
 
 namespace
 {
-const juce::Identifier kMappingsTag { "MIDI_MAPPINGS" };
 const juce::Identifier kMapTag { "MAP" };
 const juce::Identifier kCcAttribute { "cc" };
 const juce::Identifier kChannelAttribute { "ch" };

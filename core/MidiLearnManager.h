@@ -27,6 +27,9 @@ public:
         juce::String paramID;
     };
 
+    // The element of the parameter tree, and of a saved session, that holds the mappings.
+    static constexpr const char* kMappingsTag = "MIDI_MAPPINGS";
+
     static constexpr int kNumChannels = 16;
     static constexpr int kNumControllers = 128;
     static constexpr int kFifoSize = 512;

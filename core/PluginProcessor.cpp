@@ -19,9 +19,6 @@ constexpr double kUnitGainRampSeconds = 0.05;
 constexpr int kLatencyPollIntervalMs = 20;
 // Inputs and outputs at or below this level are silence.
 constexpr float kSilenceDb = -100.0f;
-// The saved session's A/B element; it never enters the live parameter tree.
-constexpr const char* kAbSessionTag = "TWV_AB";
-constexpr const char* kMidiMappingsTag = "MIDI_MAPPINGS";
 
 float dbToGain (float db)
 {
@@ -246,12 +243,8 @@ int OSTidewendAudioProcessor::computeLockedLatency() const
     if (! (sampleRate > 0.0) || ! alignParam.isOn())
         return 0;
 
-    const auto seconds = lengthSyncParam.isOn()
-                             ? twv::Divisions::seconds (twv::Divisions::indexFor (lengthDivParam.get()),
-                                                        static_cast<double> (currentBpm.load()))
-                             : static_cast<double> (lengthMsParam.get()) / 1000.0;
-    const auto len = std::lround (seconds * sampleRate);
-    const int windowPart = len <= 0 ? 2 : 2 * static_cast<int> (std::min<long> (len, maxWindowSamples()));
+    const int windowPart = 2 * noteLengthSamples (lengthSyncParam, lengthDivParam, lengthMsParam,
+                                                  static_cast<double> (currentBpm.load()));
     const int rackPart = rackBypassParam.isOn() ? 0 : rackLatency;
     return std::min (windowPart + rackPart, dryDelayCapacity);
 }
@@ -279,7 +272,7 @@ void OSTidewendAudioProcessor::timerCallback()
 
 void OSTidewendAudioProcessor::delayDry (juce::AudioBuffer<float>& buffer, int numSamples, int delaySamples)
 {
-    dryDelay.setDelay (juce::jlimit (0, dryDelayCapacity, delaySamples));
+    dryDelay.setDelay (delaySamples);
     const int channels = std::min (buffer.getNumChannels(), 2);
     for (int ch = 0; ch < channels; ++ch)
         dryDelay.process (ch, buffer.getWritePointer (ch), numSamples);
@@ -482,7 +475,7 @@ void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     unitGainRight.setTargetValue (unitGainTarget (1, numMain));
     const bool applyUnitGains = unitGainLeft.isSmoothing() || unitGainRight.isSmoothing()
                                 || unitGainLeft.getTargetValue() != 1.0f || unitGainRight.getTargetValue() != 1.0f;
-    dryDelay.setDelay (juce::jlimit (0, dryDelayCapacity, reportedLatency.load()));
+    dryDelay.setDelay (reportedLatency.load());
     const int bucketSize = twv::TimelineRing::bucketSizeFor (settings.windowLength);
 
     const int chunkSize = inputBuffer.getNumSamples();
@@ -603,19 +596,19 @@ void OSTidewendAudioProcessor::setStateInformation (const void* data, int sizeIn
     twv::migrateState (*xml);
     twv::repairParameterValues (*xml, apvts);
 
-    keepFirstOnly (*xml, kAbSessionTag);
-    keepFirstOnly (*xml, kMidiMappingsTag);
+    keepFirstOnly (*xml, twv::ABCompare::kSessionTag);
+    keepFirstOnly (*xml, MidiLearnManager::kMappingsTag);
 
     std::unique_ptr<juce::XmlElement> abSession;
-    if (auto* ab = xml->getChildByName (kAbSessionTag))
+    if (auto* ab = xml->getChildByName (twv::ABCompare::kSessionTag))
     {
         abSession = std::make_unique<juce::XmlElement> (*ab);
         xml->removeChildElement (ab, true);
     }
 
     const auto unit = twv::UnitSession::take (*xml);
-    const bool selectable = unit.unit >= ostrel::unit::kFirstSelectableUnit && unit.unit <= ostrel::unit::kLastSelectableUnit;
-    character.setUnit (unit.hasUnit && selectable ? static_cast<ostrel::unit::Unit> (unit.unit) : ostrel::unit::unit1);
+    // A missing or unselectable unit selects unit 1.
+    character.setUnit (unit.hasUnit ? static_cast<ostrel::unit::Unit> (unit.unit) : ostrel::unit::unit1);
     character.setLinked (unit.hasLink ? unit.link : character.table->linkDefault);
 
     const auto tree = juce::ValueTree::fromXml (*xml);

@@ -11,11 +11,12 @@ namespace twv
 struct TimelineRing
 {
     static constexpr int kNumEntries = 1024;
+    // An entry: input level, wet level (12 bits each), the window-start mark, then 7 bits of phase.
     static constexpr int kLevelBits = 12;
-    static constexpr std::uint32_t kLevelMax = 4095;
-    static constexpr int kWetShift = 12;
-    static constexpr int kMarkShift = 24;
-    static constexpr int kPhaseShift = 25;
+    static constexpr std::uint32_t kLevelMax = (1u << kLevelBits) - 1;
+    static constexpr int kWetShift = kLevelBits;
+    static constexpr int kMarkShift = 2 * kLevelBits;
+    static constexpr int kPhaseShift = kMarkShift + 1;
     static constexpr std::uint32_t kPhaseMax = 127;
     // About 160 entries span one window, so the ring shows some six windows.
     static constexpr int kEntriesPerWindow = 160;

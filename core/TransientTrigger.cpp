@@ -59,9 +59,6 @@ int TransientTrigger::process (const juce::AudioBuffer<float>& capture, int numS
         work.copyFrom (1, 0, capture, captureChannels > 1 ? 1 : 0, 0, n);
     }
 
-    shaper.attack = kFullAttack;
-    shaper.sustain = 0.0;
-    shaper.output = 1.0;
     juce::AudioBuffer<float> shaped (work.getArrayOfWritePointers(), 2, n);
     shaper.process (shaped);
 

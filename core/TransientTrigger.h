@@ -16,8 +16,6 @@ public:
     int process (const juce::AudioBuffer<float>& capture, int numSamples, float sensitivity, int* offsets,
                  int maxOffsets);
 
-    bool isPrepared() const noexcept { return prepared; }
-
 private:
     ZIRPAEngine shaper;
     juce::AudioBuffer<float> work;

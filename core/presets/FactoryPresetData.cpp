@@ -1,5 +1,7 @@
 #include "FactoryPresetData.h"
 
+#include "core/MidiLearnManager.h"
+
 #if __has_include(<BinaryData.h>)
  #include <BinaryData.h>
  #define TWV_FACTORY_LIST_EMBEDDED 1
@@ -174,7 +176,7 @@ std::unique_ptr<juce::XmlElement> FactoryPresetData::stateXml (const juce::Audio
         if (! knownIds.contains (property.name.toString()))
             report ("no parameter " + property.name.toString());
 
-    document->createNewChildElement ("MIDI_MAPPINGS");
+    document->createNewChildElement (MidiLearnManager::kMappingsTag);
     return document;
 }
 

@@ -1,11 +1,7 @@
 #include "PresetDocument.h"
 
-#if __has_include("core/state/StateMigration.h")
- #include "core/state/StateMigration.h"
- #define TWV_HAS_STATE_MIGRATION 1
-#else
- #define TWV_HAS_STATE_MIGRATION 0
-#endif
+#include "core/state/ABCompare.h"
+#include "core/state/UnitSession.h"
 
 #include <cmath>
 
@@ -13,29 +9,16 @@ namespace twv::PresetDocument
 {
 namespace
 {
-constexpr const char* kAbChildTag = "TWV_AB";
-// The unit selection travels in a session, never in a preset.
-constexpr const char* kUnitAttribute = "ostUnit";
-constexpr const char* kUnitLinkAttribute = "ostUnitLink";
 constexpr const char* kIdAttribute = "id";
 constexpr const char* kValueAttribute = "value";
 } // namespace
 
-void migrate (juce::XmlElement& document)
-{
-#if TWV_HAS_STATE_MIGRATION
-    twv::migrateState (document);
-#else
-    juce::ignoreUnused (document);
-#endif
-}
-
 void stripSessionParts (juce::XmlElement& document)
 {
-    while (auto* ab = document.getChildByName (kAbChildTag))
+    while (auto* ab = document.getChildByName (ABCompare::kSessionTag))
         document.removeChildElement (ab, true);
-    document.removeAttribute (kUnitAttribute);
-    document.removeAttribute (kUnitLinkAttribute);
+    // The unit selection travels in a session, never in a preset: taken off and dropped.
+    UnitSession::take (document);
 }
 
 void replaceNonFiniteValues (juce::XmlElement& document, juce::AudioProcessorValueTreeState& tree)

@@ -5,12 +5,9 @@
 namespace twv
 {
 // The steps every preset document, user file or factory entry, goes through on its way into
-// the live parameter tree.
+// the live parameter tree, after it is brought up to date (migrateState).
 namespace PresetDocument
 {
-// Brings a document of an earlier version up to date.
-void migrate (juce::XmlElement& document);
-
 // Removes what belongs to a session, not a preset: the stored A/B side and the unit selection.
 void stripSessionParts (juce::XmlElement& document);
 

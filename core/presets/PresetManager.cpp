@@ -4,6 +4,8 @@
 #include "PresetDocument.h"
 #include "PresetFileReader.h"
 
+#include "core/state/StateMigration.h"
+
 namespace
 {
 const juce::Identifier kPresetNameProperty { "presetName" };
@@ -21,10 +23,8 @@ constexpr int kNoPreset = -1;
 } // namespace
 
 PresetManager::PresetManager (OSTidewendAudioProcessor& processorToUse)
-    : processor (processorToUse)
+    : processor (processorToUse), lastUsedFolder (defaultPresetFolder())
 {
-    initializeFactoryPresets();
-    lastUsedFolder = defaultPresetFolder();
 }
 
 PresetManager::~PresetManager() = default;
@@ -130,7 +130,7 @@ void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> documen
         return;
 
     auto& tree = processor.apvts;
-    twv::PresetDocument::migrate (*document);
+    twv::migrateState (*document);
     twv::PresetDocument::stripSessionParts (*document);
     twv::PresetDocument::replaceNonFiniteValues (*document, tree);
 
@@ -172,26 +172,18 @@ void PresetManager::storePresetIndexInState (int index)
 void PresetManager::restorePresetDisplayState (int index)
 {
     const auto name = processor.apvts.state.getProperty (kPresetNameProperty).toString();
+    const auto& book = FactoryPresetData::book();
     if (name.isNotEmpty())
     {
         currentName = name;
-        currentFactoryIndex = kNoPreset;
-        for (size_t position = 0; position < factoryPresets.size(); ++position)
-        {
-            if (factoryPresets[position].name == name)
-            {
-                currentFactoryIndex = static_cast<int> (position);
-                break;
-            }
-        }
+        currentFactoryIndex = FactoryPresetData::indexOfName (book, name);
         return;
     }
 
-    const auto count = static_cast<int> (factoryPresets.size());
-    if (index >= 0 && index < count)
+    if (index >= 0 && index < book.entries.size())
     {
         currentFactoryIndex = index;
-        currentName = factoryPresets[static_cast<size_t> (index)].name;
+        currentName = book.entries.getReference (index).name;
     }
     else if (index == kNoPreset)
     {

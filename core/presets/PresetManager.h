@@ -5,7 +5,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
-#include <vector>
 
 // Saves and loads preset files, applies factory presets and the defaults, and keeps the preset
 // name the editor shows. The editor owns one while it is open, so everything that must outlive
@@ -16,12 +15,6 @@
 class PresetManager
 {
 public:
-    struct FactoryPreset
-    {
-        juce::String name;
-        juce::String category;
-    };
-
     explicit PresetManager (OSTidewendAudioProcessor& processor);
     ~PresetManager();
 
@@ -48,8 +41,8 @@ public:
     juce::String getCurrentPresetName() const { return currentName; }
     juce::File getLastUsedFolder() const { return lastUsedFolder; }
 
-    // Factory presets: list order for the names and categories, menu order for stepping.
-    void initializeFactoryPresets();
+    // Factory presets, read from the embedded bank: list order for the names and categories,
+    // menu order for stepping.
     void loadFactoryPreset (int index);
     void loadNextPreset();
     void loadPreviousPreset();
@@ -67,8 +60,6 @@ private:
     juce::String currentName { "Default" };
     int currentFactoryIndex = -1;
     juce::File lastUsedFolder;
-    std::vector<FactoryPreset> factoryPresets;
-    std::vector<int> categoryOrder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

@@ -5,22 +5,12 @@
 
 #include "FactoryPresetData.h"
 
-void PresetManager::initializeFactoryPresets()
-{
-    const auto& book = FactoryPresetData::book();
-    factoryPresets.clear();
-    for (const auto& entry : book.entries)
-        factoryPresets.push_back ({ entry.name, entry.category });
-    categoryOrder = book.order;
-}
+#include <algorithm>
 
 void PresetManager::loadFactoryPreset (int index)
 {
-    if (index < 0 || index >= static_cast<int> (factoryPresets.size()))
-        return;
-
     const auto& book = FactoryPresetData::book();
-    if (index >= book.entries.size())
+    if (index < 0 || index >= book.entries.size())
         return;
     const auto& entry = book.entries.getReference (index);
 
@@ -37,45 +27,46 @@ void PresetManager::loadFactoryPreset (int index)
 
 int PresetManager::menuPosition (int factoryIndex) const
 {
-    for (size_t position = 0; position < categoryOrder.size(); ++position)
-        if (categoryOrder[position] == factoryIndex)
-            return static_cast<int> (position);
-    return -1;
+    const auto& order = FactoryPresetData::book().order;
+    const auto found = std::find (order.begin(), order.end(), factoryIndex);
+    return found != order.end() ? static_cast<int> (found - order.begin()) : -1;
 }
 
 void PresetManager::loadNextPreset()
 {
-    const auto count = static_cast<int> (categoryOrder.size());
+    const auto& order = FactoryPresetData::book().order;
+    const auto count = static_cast<int> (order.size());
     if (count == 0)
         return;
     const auto position = menuPosition (currentFactoryIndex);
     const auto next = position >= 0 ? (position + 1) % count : 0;
-    loadFactoryPreset (categoryOrder[static_cast<size_t> (next)]);
+    loadFactoryPreset (order[static_cast<size_t> (next)]);
 }
 
 void PresetManager::loadPreviousPreset()
 {
-    const auto count = static_cast<int> (categoryOrder.size());
+    const auto& order = FactoryPresetData::book().order;
+    const auto count = static_cast<int> (order.size());
     if (count == 0)
         return;
     const auto position = menuPosition (currentFactoryIndex);
     const auto previous = position >= 0 ? (position - 1 + count) % count : count - 1;
-    loadFactoryPreset (categoryOrder[static_cast<size_t> (previous)]);
+    loadFactoryPreset (order[static_cast<size_t> (previous)]);
 }
 
 juce::StringArray PresetManager::getFactoryPresetNames() const
 {
     juce::StringArray names;
-    for (const auto& preset : factoryPresets)
-        names.add (preset.name);
+    for (const auto& entry : FactoryPresetData::book().entries)
+        names.add (entry.name);
     return names;
 }
 
 juce::StringArray PresetManager::getFactoryPresetCategories() const
 {
     juce::StringArray categories;
-    for (const auto& preset : factoryPresets)
-        categories.add (preset.category);
+    for (const auto& entry : FactoryPresetData::book().entries)
+        categories.add (entry.category);
     return categories;
 }
 

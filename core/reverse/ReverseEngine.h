@@ -7,7 +7,6 @@
 #include "rack/hall/HallReverb.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <cstdint>

@@ -10,7 +10,6 @@ namespace twv
 namespace
 {
 const juce::Identifier kParamTag { "PARAM" };
-const juce::Identifier kSessionTag { "TWV_AB" };
 const juce::Identifier kIdProperty { "id" };
 const juce::Identifier kValueProperty { "value" };
 const juce::Identifier kLiveProperty { "live" };

@@ -12,6 +12,9 @@ namespace twv
 class ABCompare
 {
 public:
+    // The element a saved session holds the A/B state in; it never enters the live parameter tree.
+    static constexpr const char* kSessionTag = "TWV_AB";
+
     explicit ABCompare (juce::AudioProcessorValueTreeState& parameters);
 
     // The current parameters (all but the page) and the shown preset, as a side.
