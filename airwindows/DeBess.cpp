@@ -41,7 +41,6 @@ constexpr double kMonitorSwitch = 0.49999;
 constexpr int kHistorySize = 41;
 constexpr double kMaxSharpness = 40.0;
 constexpr double kMinSharpness = 2.0;
-constexpr int kMaxSlopes = kHistorySize - 1;
 // The rings that carry the history and slopes through a block hold more than the longest history.
 constexpr std::size_t kRingSize = 64;
 constexpr std::size_t kRingMask = kRingSize - 1;
