@@ -48,7 +48,7 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     echo "address and undefined-behaviour sanitizers: all tests passed"
 
     echo "== thread sanitizer"
-    tsan_targets=(test_concurrency test_core_callback test_core_state test_core_presets)
+    tsan_targets=(test_concurrency test_core_callback test_core_state test_core_presets test_update_jobs)
     cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
         -DTWV_BUILD_BENCHMARKS=OFF
     cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
