@@ -1,9 +1,11 @@
-// Feeds arbitrary bytes to the update-list reader three ways: as the fetched text itself, as a
+// Feeds arbitrary bytes to the update-list reader three ways: as the fetched reply itself, as a
 // payload signed with a key made at start (so the bytes reach the payload reader), and as the
 // products of an otherwise well-formed signed list. Whatever the bytes, the reader must answer
-// with an accepted list or a refusal and never crash or recurse without bound.
+// with an accepted list or a refusal and never crash, read out of bounds or recurse without
+// bound.
 
 #include "update/ManifestReader.h"
+#include "update/Utf8Text.h"
 
 #include "update/SignedLists.h"
 
@@ -35,12 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 {
     using namespace ostrel::update;
     const auto& key = signingKey();
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), static_cast<int> (size));
+    const juce::MemoryBlock bytes (data, size);
 
-    check (openManifest (text, key.publicKey));
-    check (openManifest (test::signedList (key, text), key.publicKey));
+    // As the check job reads a reply.
+    check (openManifest (textFromUtf8 (bytes).value_or (juce::String()), key.publicKey));
 
-    const auto products = "{\"schema\":1,\"issued\":\"2026-12-01\",\"allowed_hosts\":[\"dl.ostrel.test\"],\"products\":" + text + "}";
+    check (openManifest (test::signedList (key, bytes), key.publicKey));
+
+    auto products = test::bytesOf (R"({"schema":1,"issued":"2026-12-01","allowed_hosts":["dl.ostrel.test"],"products":)");
+    products.append (data, size);
+    products.append ("}", 1);
     check (openManifest (test::signedList (key, products), key.publicKey));
     return 0;
 }
