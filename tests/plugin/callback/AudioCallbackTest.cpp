@@ -422,6 +422,50 @@ TEST_F (Callback, DryInputIsZeroedWhereItWasNotFinite)
     EXPECT_NEAR (block.getSample (0, 11), twv::test::testSignal (0, 11) * unit[0], 1e-6f);
 }
 
+// Host bypass plays the input held back by the reported latency under the same output rule as
+// processing: a sample that is not finite comes out as silence. It never enters the dry line, so
+// the line does not play it later, bypassed or not.
+TEST_F (Callback, BypassZeroesNonFiniteSamplesBeforeTheDryLine)
+{
+    set ("align", 1.0f);
+    set ("lengthSync", 0.0f);
+    set ("lengthMs", 5.0f);
+    constexpr int kBlock = 256;
+    prepare (kRate, kBlock, false);
+    const int latency = processor.getLatencySamples();
+    ASSERT_EQ (latency, 480); // longer than a block: the bad samples come out of the line later
+
+    struct Bad { int channel, position; float value; };
+    const Bad bad[] = { { 0, 3, std::numeric_limits<float>::quiet_NaN() },
+                        { 1, 4, std::numeric_limits<float>::infinity() },
+                        { 0, 5, -std::numeric_limits<float>::infinity() },
+                        { 1, 300, std::numeric_limits<float>::quiet_NaN() } };
+    const auto expectedInput = [&] (int channel, int position)
+    {
+        for (const auto& b : bad)
+            if (b.channel == channel && b.position == position)
+                return 0.0f;
+        return twv::test::testSignal (channel, position);
+    };
+
+    for (int b = 0; b < 4; ++b)
+    {
+        auto block = signalBlock (2, b * kBlock, kBlock);
+        for (const auto& one : bad)
+            if (one.position / kBlock == b)
+                block.setSample (one.channel, one.position % kBlock, one.value);
+        juce::MidiBuffer midi;
+        processor.processBlockBypassed (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const int source = b * kBlock + i - latency;
+                const float expected = source < 0 ? 0.0f : expectedInput (ch, source);
+                ASSERT_EQ (block.getSample (ch, i), expected) << "block " << b << " channel " << ch << " sample " << i;
+            }
+    }
+}
+
 TEST_F (Callback, StoppedEngineFreezesTheTimelineButNotTheMeter)
 {
     set ("hostSync", 1.0f);
