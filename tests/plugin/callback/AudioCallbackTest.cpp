@@ -1,6 +1,10 @@
 #include "CallbackHarness.h"
 
+#include "plugin/presets/FactoryPresetData.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace
 {
@@ -464,6 +468,65 @@ TEST_F (Callback, BypassZeroesNonFiniteSamplesBeforeTheDryLine)
                 ASSERT_EQ (block.getSample (ch, i), expected) << "block " << b << " channel " << ch << " sample " << i;
             }
     }
+}
+
+// Frozen from the start (a preset of the frozen category just loaded, a session reopened, a
+// bounce): the buffer path records its first window, plays it, and then holds exactly that window.
+TEST_F (Callback, FrozenFactoryPresetsSoundAfterTheirFirstWindowAndThenRepeat)
+{
+    constexpr int kBlock = 512;
+    constexpr int kWindowsAfterTheFirst = 2;
+    const auto& book = FactoryPresetData::book();
+    std::mt19937 generator (11);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    int frozen = 0;
+    for (const auto& entry : book.entries)
+    {
+        if (! entry.params.contains ("freeze"))
+            continue;
+        ++frozen;
+        SCOPED_TRACE (entry.name.toStdString());
+        OSTidewendAudioProcessor p;
+        const auto state = FactoryPresetData::stateXml (p, p.apvts.state.getType(), entry, nullptr);
+        ASSERT_NE (state, nullptr);
+        p.apvts.replaceState (juce::ValueTree::fromXml (*state));
+        ASSERT_TRUE (p.apvts.getRawParameterValue ("freeze")->load() > 0.5f);
+        // Only what the plug-in adds, so the dry noise cannot stand in for it.
+        ASSERT_TRUE (twv::test::setPlain (p, "mix", 100.0f));
+        p.prepareToPlay (kRate, kBlock);
+
+        const auto& recorder = p.reverseEngine.bufferReverser;
+        std::optional<std::int64_t> heldStart, heldWritten;
+        int heldSamples = 0;
+        float peakAfterFirstWindow = 0.0f;
+        juce::AudioBuffer<float> block (2, kBlock);
+        for (int b = 0; heldSamples < (kWindowsAfterTheFirst + 1) * p.reverseEngine.windowLength; ++b)
+        {
+            ASSERT_LT (b * kBlock, 30 * static_cast<int> (kRate)) << "no window in 30 s";
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < kBlock; ++i)
+                    block.setSample (ch, i, noise (generator));
+            juce::MidiBuffer midi;
+            p.processBlock (block, midi);
+            if (! heldStart.has_value())
+            {
+                if (recorder.lastStart >= 0)
+                {
+                    heldStart = recorder.lastStart;
+                    heldWritten = recorder.written;
+                }
+                continue;
+            }
+            // The first window's own block is skipped: the next window may still be fading in.
+            heldSamples += kBlock;
+            EXPECT_EQ (recorder.lastStart, *heldStart) << "every window repeats the first";
+            EXPECT_EQ (recorder.written, *heldWritten) << "recording stays paused";
+            peakAfterFirstWindow = std::max (peakAfterFirstWindow, block.getMagnitude (0, kBlock));
+        }
+        EXPECT_GE (*heldWritten, p.reverseEngine.windowLength) << "the first window was recorded whole";
+        EXPECT_GT (peakAfterFirstWindow, 0.01f);
+    }
+    EXPECT_EQ (frozen, 15);
 }
 
 TEST_F (Callback, StoppedEngineFreezesTheTimelineButNotTheMeter)
