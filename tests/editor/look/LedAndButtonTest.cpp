@@ -252,7 +252,7 @@ TEST (ButtonDrawing, IconsSitCentredOnTheirCapsAtTheirSize)
     };
     const Case cases[] = {
         { "settings", 886 + 16, 13 + 16, 17, 0.6f },        { "presetPrev", 610 + 16, 13 + 16, 17, 0.3f },
-        { "freeze", 34 + 70, 224 + 70 - 5, 26, 0.78f },     { "fire", 178 + 34, 224 + 34 - 5, 20, 0.6f },
+        { "freeze", 34 + 70, 224 + 70 - 5, 26, 0.8f },     { "fire", 178 + 34, 224 + 34 - 5, 20, 0.6f },
         { "rackBypass", 34 + 34, 716 + 70 - 5, 20, 0.6f },
     };
     for (const auto& c : cases)
@@ -261,7 +261,7 @@ TEST (ButtonDrawing, IconsSitCentredOnTheirCapsAtTheirSize)
             Button button (c.id, scale, 3);
             const auto canvas = paintButton (button, true, false, Press::up);
             twv::test::saveForViewing (canvas.image, juce::String ("button-") + c.id + "-" + juce::String (scale));
-            const auto drawn = canvas.opaqueBounds (128).toFloat();
+            const auto drawn = canvas.opaqueBounds (16).toFloat();
             const auto centre = button.mapRaised (c.centreX, c.centreY);
             const auto box = juce::Rectangle<float> (c.size * scale, c.size * scale).withCentre (centre);
             EXPECT_TRUE (box.expanded (1.0f).contains (drawn)) << c.id << ": " << drawn.toString() << " outside " << box.toString();
