@@ -10,7 +10,7 @@
 // each block's cost is the cheapest of its runs. The processor does the same work in every run,
 // the interruptions do not repeat.
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "rack/RackChain.h"
 #include "tests/support/PluginParameters.h"
 

@@ -4,7 +4,7 @@
 
 #include "BenchSupport.h"
 
-#include "core/reverse/ReverseEngine.h"
+#include "reverse/ReverseEngine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,6 +5,8 @@ file(GLOB_RECURSE TWV_PRODUCT_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/core/*.cpp ${PROJECT_SOURCE_DIR}/core/*.h
     ${PROJECT_SOURCE_DIR}/airwindows/*.cpp ${PROJECT_SOURCE_DIR}/airwindows/*.h
     ${PROJECT_SOURCE_DIR}/rack/*.cpp ${PROJECT_SOURCE_DIR}/rack/*.h
+    ${PROJECT_SOURCE_DIR}/reverse/*.cpp ${PROJECT_SOURCE_DIR}/reverse/*.h
+    ${PROJECT_SOURCE_DIR}/plugin/*.cpp ${PROJECT_SOURCE_DIR}/plugin/*.h
     ${PROJECT_SOURCE_DIR}/editor/*.cpp ${PROJECT_SOURCE_DIR}/editor/*.h
     ${PROJECT_SOURCE_DIR}/update/*.cpp ${PROJECT_SOURCE_DIR}/update/*.h)
 

@@ -34,6 +34,19 @@ run_ctest() {
 }
 mkdir -p "$scratch/home"
 
+# The folders are layers: core/ at the bottom, airwindows/ and rack/ on it, reverse/ on those,
+# plugin/ on everything below, editor/ and update/ on top. A lower folder never includes an upper one.
+layer_faults=$(cd "$root" && {
+    grep -rnE '#include[[:space:]]+"(reverse|plugin|editor|update)/' core airwindows rack 2>/dev/null
+    grep -rnE '#include[[:space:]]+"(airwindows|rack)/' core 2>/dev/null
+    grep -rnE '#include[[:space:]]+"(plugin|editor|update)/' reverse 2>/dev/null
+} || true)
+if [ -n "$layer_faults" ]; then
+    echo "A lower folder includes an upper one:"
+    echo "$layer_faults"
+    exit 1
+fi
+
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${TWV_CMAKE_ARGS:-}
 cmake --build "$build" --parallel "$jobs"
 
@@ -48,7 +61,7 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     echo "address and undefined-behaviour sanitizers: all tests passed"
 
     echo "== thread sanitizer"
-    tsan_targets=(test_concurrency test_core_callback test_core_state test_core_presets)
+    tsan_targets=(test_concurrency test_plugin_callback test_plugin_state test_plugin_presets)
     cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
         -DTWV_BUILD_BENCHMARKS=OFF
     cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"

@@ -1,6 +1,6 @@
 #include "BrasselResampler.h"
 
-#include "rack/DotProduct.h"
+#include "core/DotProduct.h"
 
 #if OSTDSP_DOT_SSE
 #define BRASSEL_UPSAMPLER_SSE 1

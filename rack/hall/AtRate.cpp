@@ -1,6 +1,6 @@
 #include "rack/hall/AtRate.h"
 
-#include "rack/DotProduct.h"
+#include "core/DotProduct.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "rack/hall/StereoFir.h"
 
-#include "rack/DotProduct.h"
+#include "core/DotProduct.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // restores the session and loads presets. Run under the thread sanitizer, this shows every
 // hand-off between the two threads is a proper one.
 
-#include "core/PluginProcessor.h"
-#include "core/presets/PresetManager.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/presets/PresetManager.h"
 #include "support/JuceSupport.h"
 
 #include <gtest/gtest.h>

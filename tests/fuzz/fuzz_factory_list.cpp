@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the factory list parser as UTF-8 text, then builds the document of
 // every entry it finds, so damaged lists exercise the value conversions too.
 
-#include "core/PluginProcessor.h"
-#include "core/presets/FactoryPresetData.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/presets/FactoryPresetData.h"
 
 #include <cstddef>
 #include <cstdint>

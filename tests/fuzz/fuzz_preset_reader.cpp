@@ -2,7 +2,7 @@
 // bytes, the reader must answer with a result and never crash, hang or read past its bound.
 
 #include "core/ParameterIds.h"
-#include "core/presets/PresetFileReader.h"
+#include "plugin/presets/PresetFileReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to one processor as a host state chunk. Whatever the bytes, restoring
 // must not crash or hang, and the processor must still save a chunk it accepts itself.
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // A processor set up as a host would run it: stereo main bus, stereo sidechain enabled, prepared,
 // with a scripted play head and helpers to set parameters in their own units.
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/JuceSupport.h"
 #include "support/PluginParameters.h"
 

@@ -3,7 +3,7 @@
 // Setting the plug-in's parameters as a host does. Kept free of GoogleTest, so the benchmark
 // program can share it.
 
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "rack/RackChain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,9 +1,9 @@
 // twv_render: renders a WAV file through the processor offline, with parameters, tempo,
 // transport and MIDI as a host would give them.
 
-#include "core/PluginProcessor.h"
-#include "core/presets/FactoryPresetData.h"
-#include "core/presets/PresetManager.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/presets/FactoryPresetData.h"
+#include "plugin/presets/PresetManager.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

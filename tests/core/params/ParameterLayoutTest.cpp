@@ -1,5 +1,5 @@
 #include "core/Parameters.h"
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/JuceSupport.h"
 
 #include <gtest/gtest.h>

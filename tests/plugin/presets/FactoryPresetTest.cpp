@@ -1,6 +1,6 @@
 #include "PresetTestSupport.h"
 
-#include "core/presets/FactoryPresetData.h"
+#include "plugin/presets/FactoryPresetData.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "core/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "support/JuceSupport.h"
 #include "support/PluginParameters.h"
 

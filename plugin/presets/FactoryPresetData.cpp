@@ -1,6 +1,6 @@
 #include "FactoryPresetData.h"
 
-#include "core/MidiLearnManager.h"
+#include "plugin/MidiLearnManager.h"
 
 #if __has_include(<BinaryData.h>)
  #include <BinaryData.h>

@@ -1,4 +1,4 @@
-#include "core/TimelineRing.h"
+#include "plugin/TimelineRing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/PluginProcessor.h"
-#include "core/presets/PresetManager.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/presets/PresetManager.h"
 #include "support/JuceSupport.h"
 #include "support/PluginParameters.h"
 
@@ -9,7 +9,7 @@ namespace twv::test
 {
 inline juce::File presetFixture (const char* name)
 {
-    return juce::File (TWV_SOURCE_DIR).getChildFile ("tests/core/presets/fixtures").getChildFile (name);
+    return juce::File (TWV_SOURCE_DIR).getChildFile ("tests/plugin/presets/fixtures").getChildFile (name);
 }
 
 // A processor with a preset manager bound to it, as the editor builds them.

@@ -1,10 +1,10 @@
 #include "PluginProcessor.h"
 
-#include "core/state/ParameterValueRepair.h"
-#include "core/state/StateMigration.h"
-#include "core/state/UnitSession.h"
-#include "core/state/UnwritableParts.h"
-#include "core/state/Utf8Check.h"
+#include "plugin/state/ParameterValueRepair.h"
+#include "plugin/state/StateMigration.h"
+#include "plugin/state/UnitSession.h"
+#include "plugin/state/UnwritableParts.h"
+#include "plugin/state/Utf8Check.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "ReverseEngine.h"
 
-#include "core/reverse/FiniteValues.h"
+#include "reverse/FiniteValues.h"
 #include "rack/RackModule.h"
 
 #include <algorithm>

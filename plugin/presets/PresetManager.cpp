@@ -4,7 +4,7 @@
 #include "PresetDocument.h"
 #include "PresetFileReader.h"
 
-#include "core/state/StateMigration.h"
+#include "plugin/state/StateMigration.h"
 
 namespace
 {

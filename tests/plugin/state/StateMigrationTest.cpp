@@ -1,4 +1,4 @@
-#include "core/state/StateMigration.h"
+#include "plugin/state/StateMigration.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "airwindows/Effect.h"
 #include "core/LatencyDelay.h"
-#include "core/reverse/Reverser.h"
+#include "reverse/Reverser.h"
 #include "core/unit/UnitCharacter.h"
 #include "rack/hall/HallReverb.h"
 

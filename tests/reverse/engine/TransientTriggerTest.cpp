@@ -1,4 +1,4 @@
-#include "core/TransientTrigger.h"
+#include "reverse/TransientTrigger.h"
 
 #include <gtest/gtest.h>
 

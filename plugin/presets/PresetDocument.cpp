@@ -1,7 +1,7 @@
 #include "PresetDocument.h"
 
-#include "core/state/ABCompare.h"
-#include "core/state/UnitSession.h"
+#include "plugin/state/ABCompare.h"
+#include "plugin/state/UnitSession.h"
 
 #include <cmath>
 

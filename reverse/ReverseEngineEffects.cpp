@@ -1,6 +1,6 @@
 #include "ReverseEngine.h"
 
-#include "core/reverse/FiniteValues.h"
+#include "reverse/FiniteValues.h"
 #include "core/unit/TidewendUnitTable.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/reverse/Reverser.h"
+#include "reverse/Reverser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/reverse/ReverseEngine.h"
+#include "reverse/ReverseEngine.h"
 
 #include <functional>
 #include <vector>
