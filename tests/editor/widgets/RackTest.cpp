@@ -3,7 +3,7 @@
 #include "editor/look/Icons.h"
 
 #include "WidgetTestSupport.h"
-#include "ProductParameters.h"
+#include "support/ParameterHost.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,8 @@ TEST (RackCells, ACellHoldsItsLeftEdgeButNotItsRight)
 
 struct RackTest : twv::test::JuceTest
 {
-    twv::test::ProductParameters host;
-    twv::Rack rack { host.state() };
+    twv::test::ParameterHost host;
+    twv::Rack rack { host.apvts };
 
     RackTest() { rack.setBounds (0, 0, rackFrame().w, rackFrame().h); }
 
@@ -125,11 +125,11 @@ TEST_F (RackTest, ACellShowsItsFirstMainKnob)
     {
         const auto id = rack.firstMainOf (module);
         EXPECT_TRUE (id.startsWith (twv::Rack::kPrefixes[static_cast<size_t> (module)])) << id;
-        EXPECT_NE (host.state().getParameter (id), nullptr) << id;
+        EXPECT_NE (host.apvts.getParameter (id), nullptr) << id;
     }
 
     rack.refresh();
-    EXPECT_EQ (rack.getValueText (0), host.state().getParameter ("gateThreshold")->getCurrentValueAsText());
+    EXPECT_EQ (rack.getValueText (0), host.apvts.getParameter ("gateThreshold")->getCurrentValueAsText());
 
     rack.valueText = [] (const juce::RangedAudioParameter&) { return juce::String ("7k"); };
     EXPECT_TRUE (rack.refresh());
