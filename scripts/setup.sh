@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  juce-modules-source lv2-dev libssl-dev
+  juce-modules-source lv2-dev libssl-dev libexpat1-dev
   libflac-dev libvorbis-dev libogg-dev
   xvfb xauth
 )
