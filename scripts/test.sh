@@ -100,7 +100,7 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
             "$fuzzer" -max_total_time="$fuzz_seconds" -timeout="$fuzz_input_timeout" -rss_limit_mb=4096 \
             -malloc_limit_mb=512 -dict="$dict" -artifact_prefix="$scratch/$name-" "$corpus" 2>"$log" \
             || { tail -40 "$log"; echo "$name: the input that failed is in $scratch (kept)"; trap - EXIT; exit 1; }
-        edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+        edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
         if [ "${edges:-0}" -lt "$floor" ]; then
             echo "$name: ${edges:-0} edges covered, below its floor of $floor"
             exit 1
