@@ -35,6 +35,7 @@ declare -A shared_names=(
   [libbrotlidec]="Brotli|MIT License"
   [libbrotlicommon]="Brotli|MIT License"
   [libasound]="ALSA library|GNU Lesser General Public License, version 2.1 or later"
+  [libexpat]="Expat|MIT License"
 )
 
 # Built in statically (in this order before the shared libraries): name | licence | text file.
