@@ -49,11 +49,16 @@ target_compile_definitions(TidewendVantel
         JUCE_PLUGINHOST_VST3=1
         JUCE_PLUGINHOST_LV2=1)
 
+# Preset files and host state chunks are parsed with expat (plugin/xml/), never with the
+# framework's own XML reader.
+pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
+
 target_link_libraries(TidewendVantel
     PRIVATE
         juce::juce_audio_utils
         juce::juce_dsp
         juce::juce_cryptography
+        PkgConfig::EXPAT
     PUBLIC
         juce::juce_recommended_config_flags)
 

@@ -71,6 +71,11 @@ if(TARGET test_tools AND TARGET twv_render)
     target_compile_definitions(test_tools PRIVATE TWV_RENDER_PATH="$<TARGET_FILE:twv_render>")
 endif()
 
+if(TARGET test_tools AND TARGET twv_fuzz_seeds)
+    add_dependencies(test_tools twv_fuzz_seeds)
+    target_compile_definitions(test_tools PRIVATE TWV_FUZZ_SEEDS_PATH="$<TARGET_FILE:twv_fuzz_seeds>")
+endif()
+
 # The art regeneration test runs the art tool into a scratch folder.
 if(TARGET test_editor_art AND TARGET twv_art)
     add_dependencies(test_editor_art twv_art)

@@ -22,3 +22,10 @@ if(TWV_BUILD_BENCHMARKS)
         target_link_libraries(twv_bench PRIVATE twv_product benchmark::benchmark_main)
     endif()
 endif()
+
+# Regenerates the fuzz targets' seed corpora and dictionaries (tests/fuzz/corpus, tests/fuzz/dict).
+file(GLOB TWV_FUZZ_SEEDS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/fuzz_seeds/*.cpp)
+if(TWV_FUZZ_SEEDS_SOURCES)
+    add_executable(twv_fuzz_seeds ${TWV_FUZZ_SEEDS_SOURCES})
+    target_link_libraries(twv_fuzz_seeds PRIVATE twv_product)
+endif()

@@ -1,10 +1,10 @@
 #include "PluginProcessor.h"
 
 #include "plugin/state/ParameterValueRepair.h"
+#include "plugin/state/StateChunkReader.h"
 #include "plugin/state/StateMigration.h"
 #include "plugin/state/UnitSession.h"
 #include "plugin/state/UnwritableParts.h"
-#include "plugin/state/Utf8Check.h"
 
 namespace
 {
@@ -34,20 +34,6 @@ void keepFirstOnly (juce::XmlElement& xml, const char* tag)
         return;
     while (auto* extra = first->getNextElementWithTagName (tag))
         xml.removeChildElement (extra, true);
-}
-
-// The XML text of a chunk as the framework's reader will take it: after the 4-byte magic and the
-// 4-byte length, min(length, size - 8) bytes.
-constexpr int kChunkHeaderBytes = 8;
-
-bool hasWellFormedText (const void* data, int sizeInBytes)
-{
-    if (sizeInBytes <= kChunkHeaderBytes)
-        return true; // the reader refuses it anyway
-    const auto* bytes = static_cast<const char*> (data);
-    const auto length = static_cast<juce::int64> (juce::ByteOrder::littleEndianInt (bytes + 4));
-    const auto available = static_cast<juce::int64> (sizeInBytes - kChunkHeaderBytes);
-    return twv::isWellFormedUtf8 (bytes + kChunkHeaderBytes, static_cast<std::size_t> (juce::jmin (length, available)));
 }
 
 // The host never gets a sample that is not finite, and the dry line never holds one.
@@ -591,9 +577,7 @@ void OSTidewendAudioProcessor::setStateInformation (const void* data, int sizeIn
 {
     // A chunk comes from outside: one that does not parse or is not ours changes nothing, and
     // every piece of one that is falls back on its own when it is missing or unreadable.
-    if (data == nullptr || ! hasWellFormedText (data, sizeInBytes))
-        return;
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = twv::readStateChunk (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType().toString()))
         return;
 

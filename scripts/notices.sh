@@ -37,6 +37,7 @@ declare -A shared_names=(
   [libasound]="ALSA library|GNU Lesser General Public License, version 2.1 or later"
   [libcurl-gnutls]="libcurl|curl License (MIT/X derivative)"
   [libcrypto]="OpenSSL libcrypto|Apache License 2.0"
+  [libexpat]="Expat|MIT License"
 )
 
 # Built in statically (in this order before the shared libraries): name | licence | text file.

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything in Release and runs all tests under CTest; then the
 # same tests under the address and undefined-behaviour sanitizers, the cross-thread tests under
-# the thread sanitizer, and each fuzz target for a short fixed time.
+# the thread sanitizer, and each fuzz target for a short fixed time from its seed corpus.
 # TWV_QUICK=1 runs only the Release tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TWV_BUILD_DIR:-$root/build}"
 jobs=$(nproc)
 fuzz_seconds="${TWV_FUZZ_SECONDS:-20}"
+# A single fuzz input that runs longer than this is a hang.
+fuzz_input_timeout="${TWV_FUZZ_INPUT_TIMEOUT:-5}"
 
 bash "$root/scripts/setup.sh"
 
@@ -76,14 +78,35 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_FUZZ=ON \
         -DTWV_BUILD_TESTS=OFF -DTWV_BUILD_BENCHMARKS=OFF -DTWV_WERROR=OFF
     cmake --build "$build-fuzz" --parallel "$jobs" --target twv_fuzzers
+    # Each target starts from a copy of its seeds, with its dictionary; a single input that takes
+    # longer than the time-out is a hang and fails the run. A target must end at or above its
+    # floor of covered edges (tests/fuzz/edge-floors.txt, stated in the README), so a target that
+    # goes blind is noticed.
+    fuzz_dir="$root/tests/fuzz"
     for fuzzer in "$build-fuzz"/fuzz_*; do
         [ -x "$fuzzer" ] || continue
-        corpus="$scratch/corpus-$(basename "$fuzzer")"
+        name=$(basename "$fuzzer")
+        seeds="$fuzz_dir/corpus/$name"
+        dict="$fuzz_dir/dict/$name.dict"
+        floor=$(awk -v target="$name" '$1 == target { print $2 }' "$fuzz_dir/edge-floors.txt")
+        if [ ! -d "$seeds" ] || [ ! -f "$dict" ] || [ -z "$floor" ]; then
+            echo "$name needs tests/fuzz/corpus/$name/, tests/fuzz/dict/$name.dict and a line in tests/fuzz/edge-floors.txt"
+            exit 1
+        fi
+        corpus="$scratch/corpus-$name"
         mkdir -p "$corpus"
-        HOME="$scratch/home" ASAN_OPTIONS=detect_leaks=0 \
-            "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 "$corpus" 2>"$scratch/fuzz.log" \
-            || { tail -40 "$scratch/fuzz.log"; exit 1; }
-        echo "$(basename "$fuzzer"): no crash in ${fuzz_seconds} s"
+        cp "$seeds"/* "$corpus"/
+        log="$scratch/$name.log"
+        HOME="$scratch/home" ASAN_OPTIONS=detect_leaks=1 \
+            "$fuzzer" -max_total_time="$fuzz_seconds" -timeout="$fuzz_input_timeout" -rss_limit_mb=4096 \
+            -malloc_limit_mb=512 -dict="$dict" -artifact_prefix="$scratch/$name-" "$corpus" 2>"$log" \
+            || { tail -40 "$log"; echo "$name: the input that failed is in $scratch (kept)"; trap - EXIT; exit 1; }
+        edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
+        if [ "${edges:-0}" -lt "$floor" ]; then
+            echo "$name: ${edges:-0} edges covered, below its floor of $floor"
+            exit 1
+        fi
+        echo "$name: no fault in ${fuzz_seconds} s, $edges edges covered (floor $floor)"
     done
 fi
 

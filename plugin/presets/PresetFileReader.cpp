@@ -1,6 +1,7 @@
 #include "PresetFileReader.h"
 
 #include "BoundedFileRead.h"
+#include "plugin/xml/XmlDocumentReader.h"
 
 namespace twv
 {
@@ -23,8 +24,8 @@ juce::String notOursMessage()
 }
 
 // The only "<!" constructs a preset may hold are comments and character data. Any other markup
-// declaration (a document type, an entity) is refused: a document type can name another file,
-// which the framework's parser would go and read.
+// declaration (a document type, an entity) is refused: a document type can name another file
+// for a parser to go and read.
 bool holdsMarkupDeclaration (const juce::String& text)
 {
     for (auto index = text.indexOf ("<!"); index >= 0; index = text.indexOf (index + 2, "<!"))
@@ -102,9 +103,9 @@ juce::Result PresetFileReader::parse (const juce::MemoryBlock& bytes, const juce
     if (holdsMarkupDeclaration (text))
         return juce::Result::fail (damagedMessage());
 
-    // Parsed from the text in memory: a document built this way has no file to resolve names against.
-    juce::XmlDocument parser (text);
-    auto root = parser.getDocumentElement();
+    // Parsed from the text in memory, by the product's own reader: it has no file to resolve
+    // names against and answers in time on any damage.
+    auto root = readXmlDocument (text.toRawUTF8(), text.getNumBytesAsUTF8());
     if (root == nullptr)
         return juce::Result::fail (damagedMessage());
 

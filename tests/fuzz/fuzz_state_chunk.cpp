@@ -2,6 +2,7 @@
 // must not crash or hang, and the processor must still save a chunk it accepts itself.
 
 #include "plugin/PluginProcessor.h"
+#include "plugin/state/StateChunkReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     juce::MemoryBlock saved;
     p.getStateInformation (saved);
-    if (juce::AudioProcessor::getXmlFromBinary (saved.getData(), static_cast<int> (saved.getSize())) == nullptr)
+    if (twv::readStateChunk (saved.getData(), static_cast<int> (saved.getSize())) == nullptr)
         __builtin_trap();
     return 0;
 }

@@ -102,6 +102,16 @@ TEST_F (PresetFileTest, BadFilesAreRefusedWithTheirMessage)
         expectRefused (c.file, c.message);
 }
 
+// Presets cut and spliced together: an XML declaration or a processing instruction inside the
+// parameter list, a tag left open at the end. The framework's own XML reader never returns on
+// these; each must be answered as damage at once.
+TEST_F (PresetFileTest, SplicedFilesAreRefusedAsDamaged)
+{
+    for (const auto* name : { "spliced-header.twvpreset", "spliced-declaration.twvpreset",
+                              "spliced-instruction.twvpreset", "spliced-open-tag.twvpreset" })
+        expectRefused (presetFixture (name), kDamaged);
+}
+
 TEST_F (PresetFileTest, SizeLimitIsFourMebibytes)
 {
     const auto limit = static_cast<size_t> (4 * 1024 * 1024);

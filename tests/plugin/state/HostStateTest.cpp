@@ -269,6 +269,25 @@ TEST_F (HostState, BadChunks)
     }
 }
 
+// Chunks whose text was cut and spliced: an XML declaration or a processing instruction inside
+// the parameter list, a tag left open at the end. The framework's own XML reader never returns
+// on these; the restore must refuse each at once and change nothing.
+TEST_F (HostState, SplicedChunksChangeNothing)
+{
+    set ("mix", 33.0f);
+    const auto before = save (processor);
+    for (const auto* text :
+         { "<?F-8\"?>\n<PARAMETERS product=\"Tidewend\" ostUnit=\"1\" ostUn=\"0\"><PARAM id= Rl<?xmTF-8\"\"/?>\n><<PARAMETERS proP",
+           "<PARAMETERS ostUnit=\"2\"><PARAM id=mix<?xml version=\"1.0\" encoding=\"UTF-8\"?>><PARAM id=\"input\" value=\"0.0\"/></PARAMETERS>",
+           "<PARAMETERS ostUnit=\"2\"><PARAM id=mix<?twv?> value=\"20\"/></PARAMETERS>",
+           "<PARAMETERS ostUnit=\"2\"><PARAM id=\"mix\" value=\"20\"/><PARAM id= input<?x?>><<PARAMETERS ost" })
+    {
+        SCOPED_TRACE (text);
+        restore (processor, rawChunk (text));
+        EXPECT_EQ (save (processor), before);
+    }
+}
+
 TEST_F (HostState, RestoreReportsTheNewLatencyAsynchronously)
 {
     OSTidewendAudioProcessor locked;
