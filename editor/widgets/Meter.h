@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TimelineRing.h"
+#include "plugin/TimelineRing.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

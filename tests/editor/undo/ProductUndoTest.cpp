@@ -3,8 +3,8 @@
 
 #include "editor/undo/UndoHistory.h"
 
-#include "core/PluginProcessor.h"
-#include "core/presets/PresetManager.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/presets/PresetManager.h"
 #include "support/JuceSupport.h"
 
 #include <gtest/gtest.h>
