@@ -170,6 +170,7 @@ void OSTidewendAudioProcessor::prepareToPlay (double newSampleRate, int maximumB
 {
     // Hosts set the rate before preparing; a direct call (tests, tools) gets the same.
     setRateAndBufferSizeDetails (newSampleRate, maximumBlockSize);
+    preparedSampleRate.store (newSampleRate, std::memory_order_relaxed);
     const int n = std::max (1, maximumBlockSize);
     for (auto* buffer : { &inputBuffer, &wetBuffer, &sourceBuffer })
         if (buffer->getNumChannels() != 2 || buffer->getNumSamples() != n)
