@@ -131,10 +131,8 @@ const juce::String OSTidewendAudioProcessor::getProgramName (int) { return {}; }
 void OSTidewendAudioProcessor::changeProgramName (int, const juce::String&) {}
 bool OSTidewendAudioProcessor::hasEditor() const { return true; }
 
-juce::AudioProcessorEditor* OSTidewendAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined with the editor (editor/window/CreateEditor.cpp): the plug-in layer
+// never includes the editor's headers.
 
 juce::AudioProcessorValueTreeState::ParameterLayout OSTidewendAudioProcessor::createParameterLayout()
 {

@@ -21,14 +21,6 @@ constexpr float kValueLabelFontHeight = 10.0f;
 constexpr float kTopOfTravel = 1.0f;
 constexpr float kBottomOfTravel = 0.0f;
 
-const Element* elementFor (const char* id)
-{
-    for (const auto& element : kElements)
-        if (std::string_view (element.id) == id)
-            return &element;
-    return nullptr;
-}
-
 juce::Rectangle<int> widgetRect (const char* id)
 {
     for (const auto& rect : kWidgetRects)
@@ -81,7 +73,7 @@ int Face::marginFor (const Element& element, float ox, float oy, float ow, float
 void Face::place (juce::Component& component, const char* id, juce::Rectangle<int> rect, float scale)
 {
     int margin = 0;
-    if (const auto* element = elementFor (id))
+    if (const auto* element = findElement (id))
         if (const auto* overlay = render::find (id))
             margin = marginFor (*element, overlay->x, overlay->y, overlay->w, overlay->h, scale);
 
@@ -119,7 +111,7 @@ void Face::resized()
         rack->setBounds (scaled (widgetRect ("rack"), s));
 
     if (meter != nullptr)
-        if (const auto* row = elementFor ("busMeter"))
+        if (const auto* row = findElement ("busMeter"))
             place (*meter, row->id, scaled (frameOf (*row), s), s);
 
     for (auto& control : controls)
@@ -140,7 +132,7 @@ void Face::resized()
 
     for (auto* button : { &presetMenuButton, &presetPrevButton, &presetNextButton, &presetSaveButton, &compareAButton,
                           &compareBButton, &compareCopyButton, &undoButton, &redoButton, &settingsButton, &helpButton })
-        if (const auto* row = elementFor (button->getComponentID().toRawUTF8()))
+        if (const auto* row = findElement (button->getComponentID().toRawUTF8()))
             place (*button, row->id, scaled (frameOf (*row), s), s);
 
     presetGlass.setBounds (scaled (widgetRect ("presetGlass"), s));

@@ -20,7 +20,7 @@ class Rack : public juce::Component, public juce::TooltipClient, private juce::T
 public:
     static constexpr int kModuleCount = kRackModuleCount;
     static constexpr const std::array<const char*, kModuleCount>& kPrefixes = kRackPrefixes;
-    static constexpr const std::array<const char*, kModuleCount>& kModules = kRackModules;
+    static constexpr const std::array<const char*, kModuleCount>& kModules = kRackModuleNames;
     static constexpr int kRefreshHz = 10;
 
     explicit Rack (juce::AudioProcessorValueTreeState& state);
