@@ -152,6 +152,7 @@ private:
     void markWaitingControls();
     void moduleSelected();
     void showSelectedModule (bool animate);
+    void checkpointBeforePresetChange();
     void stepPreset (bool forward);
     void undoAndRefresh();
     void redoAndRefresh();

@@ -14,6 +14,7 @@ namespace
 // The product's manual page on the maker's site; the build sets it.
 const char* const kManualAddress = TWV_MANUAL_URL;
 const juce::Identifier kPresetIndexProperty { "presetIndex" };
+const juce::Identifier kPresetNameProperty { "presetName" };
 constexpr int kNoPreset = -1;
 } // namespace
 
@@ -52,11 +53,25 @@ void Face::buildHeader()
     };
 }
 
+// An undo step carries the preset name and index the state holds. A state that has never been
+// given them (a fresh instance shows "Default" from the preset manager alone) would come back
+// from an undo without a name, and the glass would keep the name of the preset that replaced it;
+// so the name on show is written into the state first.
+void Face::checkpointBeforePresetChange()
+{
+    if (presets != nullptr && ! apvts.state.hasProperty (kPresetNameProperty))
+    {
+        apvts.state.setProperty (kPresetNameProperty, presets->getCurrentPresetName(), nullptr);
+        apvts.state.setProperty (kPresetIndexProperty, presets->getCurrentFactoryPresetIndex(), nullptr);
+    }
+    history.checkpoint();
+}
+
 void Face::stepPreset (bool forward)
 {
     if (presets == nullptr)
         return;
-    history.checkpoint();
+    checkpointBeforePresetChange();
     if (forward)
         presets->loadNextPreset();
     else
@@ -89,7 +104,7 @@ void Face::selectCompare (bool toB)
         updateCompareKeys();
         return;
     }
-    history.checkpoint();
+    checkpointBeforePresetChange();
     abCompare->swap();
     refreshPresetName();
     updateCompareKeys();
@@ -100,7 +115,7 @@ void Face::copyCompareAToB()
 {
     if (abCompare == nullptr)
         return;
-    history.checkpoint();
+    checkpointBeforePresetChange();
     abCompare->copyAToB();
     refreshPresetName();
     updateScreens();
