@@ -63,3 +63,8 @@ if(TARGET test_tools AND TARGET twv_render)
     add_dependencies(test_tools twv_render)
     target_compile_definitions(test_tools PRIVATE TWV_RENDER_PATH="$<TARGET_FILE:twv_render>")
 endif()
+
+if(TARGET test_tools AND TARGET twv_harness)
+    add_dependencies(test_tools twv_harness)
+    target_compile_definitions(test_tools PRIVATE TWV_HARNESS_PATH="$<TARGET_FILE:twv_harness>")
+endif()
