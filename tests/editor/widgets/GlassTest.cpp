@@ -83,6 +83,8 @@ TEST_F (TileTest, QuickSelectionsNeverFadeMoreThanTwoPictures)
     EXPECT_TRUE (tile.isFading()) << "the fade starts again";
     EXPECT_EQ (tile.getPreviousSubject(), "pump") << "the picture shown at that moment, and only it";
     EXPECT_EQ (tile.getSubject(), "fade");
+    twv::test::pumpMessages (60);
+    twv::test::saveForViewing (twv::test::paintedAt (tile, 2.0f), "mode-art-mid-fade", 2);
 
     twv::test::pumpMessages (300);
     EXPECT_FALSE (tile.isFading());
