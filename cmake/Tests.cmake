@@ -76,6 +76,11 @@ if(TARGET test_tools AND TARGET twv_fuzz_seeds)
     target_compile_definitions(test_tools PRIVATE TWV_FUZZ_SEEDS_PATH="$<TARGET_FILE:twv_fuzz_seeds>")
 endif()
 
+if(TARGET test_tools AND TARGET twv_harness)
+    add_dependencies(test_tools twv_harness)
+    target_compile_definitions(test_tools PRIVATE TWV_HARNESS_PATH="$<TARGET_FILE:twv_harness>")
+endif()
+
 # The art regeneration test runs the art tool into a scratch folder.
 if(TARGET test_editor_art AND TARGET twv_art)
     add_dependencies(test_editor_art twv_art)

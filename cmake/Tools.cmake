@@ -6,6 +6,13 @@ if(TWV_RENDER_SOURCES)
     target_link_libraries(twv_render PRIVATE twv_product)
 endif()
 
+# Opens the editor in a window and writes its component tree and a screenshot.
+file(GLOB TWV_HARNESS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/harness/*.cpp)
+if(TWV_HARNESS_SOURCES)
+    add_executable(twv_harness ${TWV_HARNESS_SOURCES})
+    target_link_libraries(twv_harness PRIVATE twv_product X11)
+endif()
+
 # The panel art: tools/art draws the committed pictures under resources/pictures.
 file(GLOB TWV_ART_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/art/*.cpp)
 if(TWV_ART_SOURCES)

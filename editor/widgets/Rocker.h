@@ -31,12 +31,14 @@ public:
     // even), held to the positions there are.
     static int positionFor (float value, int count) noexcept;
 
+    // Shows a position without touching a parameter, repainting only on a change; the panel's
+    // unit and link rockers follow the processor this way.
+    void showPosition (int newPosition);
+
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
 private:
-    void showPosition (int newPosition);
-
     int positionCount;
     int position = 0;
     std::unique_ptr<juce::ParameterAttachment> attachment;
