@@ -46,6 +46,18 @@ inline void pumpMessages (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
+// Runs the message loop until the condition holds or the time is up; a loaded machine may take
+// far longer than a timer's period to run it. Gives the condition's last answer.
+template <typename Condition>
+bool pumpMessagesUntil (Condition&& condition, int timeoutMilliseconds = 5000)
+{
+    ensureJuce();
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+    while (! condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    return condition();
+}
+
 // Base of fixtures whose members need JUCE's message manager while they are built.
 struct JuceTest : ::testing::Test
 {

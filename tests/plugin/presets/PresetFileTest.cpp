@@ -18,9 +18,14 @@ struct ScratchHome : ::testing::Environment
 {
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                   .getNonexistentChildFile ("twv-preset-home", {}, false);
-        ASSERT_TRUE (home.createDirectory());
+        // ctest runs each case as its own process, in parallel: the folder must be made
+        // atomically, or two processes take the same name and one deletes the other's files.
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile ("twv-preset-home-XXXXXX")
+                           .getFullPathName()
+                           .toStdString();
+        ASSERT_NE (mkdtemp (pattern.data()), nullptr);
+        home = juce::File (pattern);
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     }
 

@@ -94,12 +94,12 @@ TEST_F (Processor, LiveReportsNoLatencyAndChangesArriveAsynchronously)
     set ("lengthMs", 500);
     set ("align", 1);
     EXPECT_EQ (processor.getLatencySamples(), 0); // nothing reported until the message thread runs
-    twv::test::pumpMessages (100);
-    EXPECT_EQ (processor.getLatencySamples(), 48000);
+    EXPECT_TRUE (twv::test::pumpMessagesUntil ([&] { return processor.getLatencySamples() == 48000; }))
+        << processor.getLatencySamples();
 
     set ("align", 0);
-    twv::test::pumpMessages (100);
-    EXPECT_EQ (processor.getLatencySamples(), 0);
+    EXPECT_TRUE (twv::test::pumpMessagesUntil ([&] { return processor.getLatencySamples() == 0; }))
+        << processor.getLatencySamples();
 }
 
 TEST_F (Processor, ProcessBeforePrepareGivesSilence)
