@@ -44,7 +44,14 @@ foreach(dir ${TWV_TEST_DIRS})
     target_compile_definitions(${name} PRIVATE
         TWV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TWV_BINARY_DIR="${PROJECT_BINARY_DIR}")
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${rel}")
+    if(EXISTS ${dir}/ctest-wrapper.sh)
+        # A program that needs a prepared environment (a test network, a server) runs whole
+        # through its folder's script, which exits with 77 when it cannot prepare it.
+        add_test(NAME ${name} COMMAND bash ${dir}/ctest-wrapper.sh $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS "${rel}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${rel}")
+    endif()
     list(APPEND TWV_TEST_TARGETS ${name})
 endforeach()
 

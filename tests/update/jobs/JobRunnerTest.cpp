@@ -1,0 +1,220 @@
+#include "update/JobReaper.h"
+#include "update/JobRunner.h"
+#include "update/ProgressReports.h"
+
+#include "update/ReportRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace ostrel::update;
+using namespace ostrel::update::test;
+
+namespace
+{
+void waitForExit (Job& job)
+{
+    while (! job.threadShouldExit())
+        juce::Thread::sleep (1);
+}
+
+Job::Report failure (const juce::String& text)
+{
+    return [text] (UpdateReports& reports) { reports.fetchFailed (text); };
+}
+
+class JobRunnerTest : public twv::test::JuceTest
+{
+protected:
+    ReportRecorder recorder;
+};
+
+TEST_F (JobRunnerTest, AReportOfTheNewestJobRuns)
+{
+    JobRunner runner (recorder);
+    runner.startJob ([] (Job& job) { job.post (failure ("one")); });
+    EXPECT_TRUE (pumpUntil ([&] { return recorder.lines.size() == 1; }, 5000));
+    EXPECT_EQ (recorder.lines, juce::StringArray ("fetchFailed: one"));
+}
+
+TEST_F (JobRunnerTest, StartingAJobDropsEveryReportTheFirstHadQueued)
+{
+    JobRunner runner (recorder);
+    std::atomic<bool> posted { false };
+    runner.startJob ([&posted] (Job& job)
+    {
+        job.post (failure ("stale"));
+        posted = true;
+        waitForExit (job);
+        job.post (failure ("after stop"));
+    });
+    while (! posted)
+        juce::Thread::sleep (1);
+
+    runner.startJob ([] (Job& job) { job.post (failure ("fresh")); });
+    EXPECT_TRUE (pumpUntil ([&] { return recorder.lines.size() == 1; }, 5000));
+    twv::test::pumpMessages (50);
+    EXPECT_EQ (recorder.lines, juce::StringArray ("fetchFailed: fresh"));
+}
+
+TEST_F (JobRunnerTest, StoppingDropsReportsAlreadyQueued)
+{
+    JobRunner runner (recorder);
+    runner.startJob ([] (Job& job) { job.post (failure ("queued")); });
+    while (runner.isJobRunning())
+        juce::Thread::sleep (1);
+    runner.stopJob();
+    twv::test::pumpMessages (50);
+    EXPECT_TRUE (recorder.lines.isEmpty());
+}
+
+TEST_F (JobRunnerTest, ReportsQueuedWhenTheRunnerIsGoneRunNothing)
+{
+    {
+        JobRunner runner (recorder);
+        std::atomic<bool> posted { false };
+        runner.startJob ([&posted] (Job& job)
+        {
+            job.post (failure ("orphan"));
+            posted = true;
+        });
+        while (! posted)
+            juce::Thread::sleep (1);
+    }
+    twv::test::pumpMessages (50);
+    EXPECT_TRUE (recorder.lines.isEmpty());
+}
+
+TEST_F (JobRunnerTest, GenerationGrowsOnEveryStartAndEveryStopThatFoundAJob)
+{
+    JobRunner runner (recorder);
+    runner.stopJob();
+    EXPECT_EQ (runner.getGeneration(), 0);
+
+    runner.startJob ([] (Job&) {});
+    EXPECT_EQ (runner.getGeneration(), 1);
+    runner.startJob ([] (Job&) {});
+    EXPECT_EQ (runner.getGeneration(), 3);
+    runner.stopJob();
+    EXPECT_EQ (runner.getGeneration(), 4);
+    EXPECT_FALSE (runner.hasJob());
+    runner.stopJob();
+    EXPECT_EQ (runner.getGeneration(), 4);
+}
+
+TEST_F (JobRunnerTest, OneUpdaterThreadAtATime)
+{
+    JobRunner runner (recorder);
+    std::atomic<int> running { 0 };
+    std::atomic<int> mostAtOnce { 0 };
+    for (int i = 0; i < 5; ++i)
+    {
+        runner.startJob ([&] (Job& job)
+        {
+            mostAtOnce = std::max (mostAtOnce.load(), ++running);
+            EXPECT_EQ (juce::Thread::getCurrentThread()->getThreadName(), "Ostrel updater");
+            waitForExit (job);
+            --running;
+        });
+        juce::Thread::sleep (5);
+    }
+    runner.stopJob();
+    EXPECT_EQ (mostAtOnce.load(), 1);
+    EXPECT_EQ (running.load(), 0);
+}
+
+// The body's captures live as long as the job object, so a sentinel tells when it was deleted.
+struct Sentinel
+{
+    explicit Sentinel (std::atomic<bool>& flag) : deleted (flag) {}
+    ~Sentinel() { deleted = true; }
+    std::atomic<bool>& deleted;
+};
+
+TEST_F (JobRunnerTest, AJobThatIgnoresTheStopIsReapedWhenItEndsAndNeverKilled)
+{
+    constexpr int kBodyMs = JobRunner::kStopWaitMs + 1500;
+    std::atomic<bool> deleted { false };
+    std::atomic<bool> bodyFinished { false };
+    auto sentinel = std::make_shared<Sentinel> (deleted);
+
+    JobRunner runner (recorder);
+    runner.startJob ([sentinel, &bodyFinished] (Job& job)
+    {
+        juce::Thread::sleep (kBodyMs);
+        bodyFinished = true;
+        job.post (failure ("too late"));
+    });
+    sentinel.reset();
+
+    const auto started = juce::Time::getMillisecondCounter();
+    runner.stopJob();
+    const auto waited = juce::Time::getMillisecondCounter() - started;
+    EXPECT_GE (waited, static_cast<juce::uint32> (JobRunner::kStopWaitMs));
+    EXPECT_LT (waited, static_cast<juce::uint32> (kBodyMs));
+    EXPECT_FALSE (runner.hasJob());
+    EXPECT_FALSE (deleted.load());
+    EXPECT_EQ (JobReaper::waitingCount(), 1);
+
+    EXPECT_TRUE (pumpUntil ([&] { return deleted.load(); }, 5000));
+    EXPECT_TRUE (bodyFinished.load());
+    EXPECT_EQ (JobReaper::waitingCount(), 0);
+    twv::test::pumpMessages (50);
+    EXPECT_TRUE (recorder.lines.isEmpty());
+}
+
+// A clock the test moves by hand.
+struct FakeClock
+{
+    juce::uint32 operator()() const { return now->load(); }
+    std::shared_ptr<std::atomic<juce::uint32>> now = std::make_shared<std::atomic<juce::uint32>> (0);
+};
+
+TEST_F (JobRunnerTest, ProgressIsReportedAtMostEvery80MsPlusTheFinalCount)
+{
+    struct Step
+    {
+        juce::uint32 time;
+        juce::int64 bytes;
+    };
+    constexpr juce::int64 kSize = 1000;
+    // The first report goes out at once; 79 ms is too soon, 80 ms is not; the last byte always
+    // goes out; the millisecond counter may wrap around.
+    const Step steps[] = { { 0xfffffff0u, 100 }, { 0xfffffff5u, 200 }, { 0x3fu, 300 }, { 0x40u, 400 }, { 0x45u, 500 }, { 0x46u, kSize } };
+
+    JobRunner runner (recorder);
+    runner.startJob ([&steps] (Job& job)
+    {
+        FakeClock clock;
+        juce::uint32 lastReportTime = steps[0].time - 1000;
+        auto progress = makeProgressReports (job, kSize, lastReportTime, clock);
+        for (const auto& step : steps)
+        {
+            clock.now->store (step.time);
+            EXPECT_TRUE (progress (step.bytes));
+        }
+    });
+    EXPECT_TRUE (pumpUntil ([&] { return recorder.progress.size() == 3; }, 5000));
+    twv::test::pumpMessages (50);
+    EXPECT_EQ (recorder.progress, juce::Array<juce::int64> (100, 400, kSize));
+}
+
+TEST_F (JobRunnerTest, ProgressAfterTheStopAsksToStopAndPostsNothing)
+{
+    std::atomic<int> answer { -1 };
+    JobRunner runner (recorder);
+    runner.startJob ([&answer] (Job& job)
+    {
+        juce::uint32 lastReportTime = 0;
+        auto progress = makeProgressReports (job, 10, lastReportTime);
+        waitForExit (job);
+        answer = progress (10) ? 1 : 0;
+    });
+    runner.stopJob();
+    EXPECT_EQ (answer.load(), 0);
+    twv::test::pumpMessages (50);
+    EXPECT_TRUE (recorder.progress.isEmpty());
+}
+} // namespace

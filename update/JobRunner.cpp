@@ -1,0 +1,49 @@
+#include "update/JobRunner.h"
+
+#include "update/JobReaper.h"
+
+namespace ostrel::update
+{
+JobRunner::JobRunner (UpdateReports& reportsTarget)
+    : reports (reportsTarget)
+{
+}
+
+JobRunner::~JobRunner()
+{
+    stopJob();
+    masterReference.clear();
+}
+
+void JobRunner::startJob (Job::Body body)
+{
+    stopJob();
+    ++generation;
+    job = std::make_unique<Job> (std::move (body), generation, juce::WeakReference<JobRunner> (this));
+    job->startThread();
+}
+
+void JobRunner::stopJob()
+{
+    if (job == nullptr)
+        return;
+
+    job->signalThreadShouldExit();
+    job->connection.cancel();
+
+    if (job->waitForThreadToExit (kStopWaitMs))
+        job.reset();
+    else
+        JobReaper::adopt (std::move (job));
+
+    ++generation;
+}
+
+void JobRunner::deliver (const juce::WeakReference<JobRunner>& runner, int postedGeneration, const Job::Report& report)
+{
+    auto* current = runner.get();
+    if (current == nullptr || current->generation != postedGeneration)
+        return;
+    report (current->reports);
+}
+} // namespace ostrel::update
