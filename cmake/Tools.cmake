@@ -6,6 +6,14 @@ if(TWV_RENDER_SOURCES)
     target_link_libraries(twv_render PRIVATE twv_product)
 endif()
 
+# The update card over a stand-in for the editor, for looking at it state by state.
+file(GLOB TWV_UPDATE_CARD_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/update-card/*.cpp)
+if(TWV_UPDATE_CARD_SOURCES)
+    add_executable(twv_update_card ${TWV_UPDATE_CARD_SOURCES})
+    target_link_libraries(twv_update_card PRIVATE twv_product)
+    target_compile_options(twv_update_card PRIVATE ${TWV_WARNING_FLAGS})
+endif()
+
 if(TWV_BUILD_BENCHMARKS)
     find_package(benchmark QUIET)
     file(GLOB TWV_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)

@@ -3,7 +3,6 @@
 #include "update/AddressRules.h"
 #include "update/CheckerTexts.h"
 #include "update/DownloadFiles.h"
-#include "update/InstallerLaunch.h"
 #include "update/PageAddress.h"
 #include "update/Platform.h"
 #include "update/card/UpdateCard.h"
@@ -245,7 +244,7 @@ void UpdateChecker::installerChecked (bool passed, const juce::File& installerFi
 {
     if (passed)
     {
-        const auto error = launchInstaller (installerFile);
+        const auto error = launchInstallerFile (installerFile);
         if (error.isEmpty())
         {
             state = State::installerOpened;

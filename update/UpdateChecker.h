@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/CheckerJobs.h"
+#include "update/InstallerLaunch.h"
 #include "update/PageLaunch.h"
 #include "update/UpdateReports.h"
 #include "update/UpdateSettings.h"
@@ -75,8 +76,13 @@ public:
     void hashRefused() override;
     void installerChecked (bool passed, const juce::File& installer) override;
 
-    // Replaces how the download page is started; the tests record the argument vector.
+    // Hands a verified installer to the system: empty on success, else the reason.
+    using InstallerLauncher = std::function<juce::String (const juce::File& installer)>;
+
+    // Replace how the download page is started and how the installer is handed over; the tests
+    // record the argument vector and stand in for the system.
     void setProcessStarter (ProcessStarter starter) { startProcess = std::move (starter); }
+    void setInstallerLauncher (InstallerLauncher launcher) { launchInstallerFile = std::move (launcher); }
 
     State getState() const { return state; }
     const juce::String& getProductKey() const { return productKey; }
@@ -110,6 +116,7 @@ private:
     juce::String title;
     juce::String message;
     ProcessStarter startProcess { &startDetachedProcess };
+    InstallerLauncher launchInstallerFile { &launchInstaller };
     std::unique_ptr<Overlay> card;
     // Declared after the card so that the job is stopped and gone before the card is destroyed.
     std::unique_ptr<CheckerJobs> jobs;

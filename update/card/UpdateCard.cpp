@@ -40,7 +40,8 @@ namespace
     juce::Font cardFont (juce::LookAndFeel& look, float height, bool bold)
     {
         const juce::Font plainFont (height, bold ? juce::Font::bold : juce::Font::plain);
-        if (auto face = look.getTypefaceForFont (plainFont))
+        // A look without a bold face of its own keeps the framework's bold.
+        if (auto face = look.getTypefaceForFont (plainFont); face != nullptr && (! bold || face->getStyle().containsIgnoreCase ("bold")))
             return juce::Font (face).withHeight (height);
         return plainFont;
     }
