@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ clang pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  juce-modules-source lv2-dev libssl-dev
+  juce-modules-source lv2-dev libssl-dev libcurl4-gnutls-dev
+  python3 openssl iproute2
   libflac-dev libvorbis-dev libogg-dev
   xvfb xauth
 )

@@ -3,6 +3,7 @@
 #include "update/AddressRules.h"
 #include "update/Ed25519.h"
 #include "update/JsonNesting.h"
+#include "update/Utf8Text.h"
 
 namespace ostrel::update
 {
@@ -96,7 +97,7 @@ namespace
 
     Opened readPayload (const juce::MemoryBlock& payload)
     {
-        const auto text = payload.toString();
+        const auto text = textFromUtf8 (payload).value_or (juce::String());
         if (! isShallowJsonObject (text))
             return core_detail::refuse (Refusal::badContent, "unknown update list schema");
 

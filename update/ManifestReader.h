@@ -9,7 +9,7 @@ inline constexpr const char* kManifestFormat = "ost-update-manifest/1";
 
 // Checks the envelope, verifies the Ed25519 signature over the format tag, a line feed and the
 // payload with the given 32-byte public key, and only then reads the payload. The first fault
-// refuses the whole list.
+// refuses the whole list. Bytes from the network become the text through textFromUtf8.
 Opened openManifest (const juce::String& text, const juce::MemoryBlock& publicKey);
 
 namespace core_detail

@@ -4,6 +4,7 @@
 #include "update/DownloadFiles.h"
 #include "update/ManifestReader.h"
 #include "update/ProgressReports.h"
+#include "update/Utf8Text.h"
 #include "update/Verdict.h"
 
 namespace ostrel::update
@@ -40,7 +41,8 @@ Job::Body makeCheckJob (CheckRequest request)
             return;
         }
 
-        const auto opened = openManifest (got.body.toString(), request.publicKey);
+        // A reply that is not UTF-8 text is no update list.
+        const auto opened = openManifest (textFromUtf8 (got.body).value_or (juce::String()), request.publicKey);
         if (opened.refusal != Refusal::none)
         {
             job.post ([message = opened.message] (UpdateReports& reports) { reports.listRefused (message); });

@@ -73,10 +73,14 @@ inline juce::MemoryBlock signedMessage (const juce::String& tag, const juce::Mem
 }
 
 // An envelope around the payload, signed as the maker signs it.
+inline juce::String signedList (const SigningKey& key, const juce::MemoryBlock& payload)
+{
+    return envelope (kManifestFormat, payload, key.sign (signedMessage (kManifestFormat, payload)));
+}
+
 inline juce::String signedList (const SigningKey& key, const juce::String& payloadJson)
 {
-    const auto payload = bytesOf (payloadJson);
-    return envelope (kManifestFormat, payload, key.sign (signedMessage (kManifestFormat, payload)));
+    return signedList (key, bytesOf (payloadJson));
 }
 
 inline juce::String digestOf (const juce::MemoryBlock& data)

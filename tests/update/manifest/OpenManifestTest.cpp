@@ -1,4 +1,5 @@
 #include "update/ManifestReader.h"
+#include "update/Utf8Text.h"
 
 #include "update/SignedLists.h"
 
@@ -201,5 +202,48 @@ TEST_F (OpenManifest, AWrongOrEmptyKeyVerifiesNothing)
     const auto list = signedList (key, productPayload ("{}"));
     for (const auto& publicKey : { juce::MemoryBlock(), juce::MemoryBlock (key.publicKey.getData(), 31), juce::MemoryBlock (32, true) })
         EXPECT_EQ (openManifest (list, publicKey).refusal, Refusal::badSignature);
+}
+} // namespace
+
+namespace
+{
+// JUCE's strings walk past the end of a truncated UTF-8 sequence, so such bytes never become text.
+TEST_F (OpenManifest, APayloadThatIsNotUtf8TextIsRefusedUnread)
+{
+    const std::string payloads[] = {
+        "\xf8\xca",
+        "{\"schema\":1,\"a\":\"\xe2\x82\"}",
+        std::string ("{\"schema\":1}\0{}", 15),
+    };
+    for (const auto& bytes : payloads)
+    {
+        const auto opened = openManifest (signedList (key, juce::MemoryBlock (bytes.data(), bytes.size())), key.publicKey);
+        EXPECT_EQ (opened.refusal, Refusal::badContent);
+        EXPECT_EQ (opened.message, "unknown update list schema");
+    }
+}
+
+TEST (Utf8Text, OnlyWellFormedTextWithoutZeroBytesBecomesText)
+{
+    const std::pair<std::string, bool> rows[] = {
+        { "plain", true },
+        { "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb5", true },
+        { "", true },
+        { "\xc3", false },
+        { "ab\xe2\x82", false },
+        { "\xf0\x9f\x8e", false },
+        { "\x80", false },
+        { "\xc0\xaf", false },
+        { "\xf8\xca", false },
+        { "\xe2\x28\xa1", false },
+        { std::string ("a\0b", 3), false },
+    };
+    for (const auto& [bytes, isText] : rows)
+    {
+        const auto text = textFromUtf8 (juce::MemoryBlock (bytes.data(), bytes.size()));
+        EXPECT_EQ (text.has_value(), isText) << bytes;
+        if (text.has_value())
+            EXPECT_EQ (text->toStdString(), bytes);
+    }
 }
 } // namespace
