@@ -70,3 +70,17 @@ if(TARGET test_tools AND TARGET twv_render)
     add_dependencies(test_tools twv_render)
     target_compile_definitions(test_tools PRIVATE TWV_RENDER_PATH="$<TARGET_FILE:twv_render>")
 endif()
+
+# The art regeneration test runs the art tool into a scratch folder.
+if(TARGET test_editor_art AND TARGET twv_art)
+    add_dependencies(test_editor_art twv_art)
+    target_compile_definitions(test_editor_art PRIVATE TWV_ART_PATH="$<TARGET_FILE:twv_art>")
+endif()
+
+# The notices test lists what the built plug-in and stand-alone player load.
+if(TARGET test_editor_notices)
+    add_dependencies(test_editor_notices TidewendVantel_VST3 TidewendVantel_Standalone)
+    target_compile_definitions(test_editor_notices PRIVATE
+        TWV_VST3_BINARY="$<TARGET_FILE:TidewendVantel_VST3>"
+        TWV_STANDALONE_BINARY="$<TARGET_FILE:TidewendVantel_Standalone>")
+endif()

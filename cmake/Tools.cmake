@@ -14,6 +14,14 @@ if(TWV_UPDATE_CARD_SOURCES)
     target_compile_options(twv_update_card PRIVATE ${TWV_WARNING_FLAGS})
 endif()
 
+# The panel art: tools/art draws the committed pictures under resources/pictures.
+file(GLOB TWV_ART_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/art/*.cpp)
+if(TWV_ART_SOURCES)
+    add_executable(twv_art ${TWV_ART_SOURCES})
+    target_link_libraries(twv_art PRIVATE twv_product)
+    target_compile_options(twv_art PRIVATE ${TWV_WARNING_FLAGS})
+endif()
+
 if(TWV_BUILD_BENCHMARKS)
     find_package(benchmark QUIET)
     file(GLOB TWV_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)

@@ -24,6 +24,9 @@ constexpr float kLegendBoxHeight = 12.6f;      // 1.4 times the legend's font he
 
 // The sweep target must be visibly apart from the knob before its arc shows.
 constexpr float kSweepMinDistance = 0.004f;
+// Knob positions are single-precision proportions; a sweep set 0.004 from the knob must not
+// show because of the last bit of rounding.
+constexpr double kProportionRounding = 1.0e-6;
 constexpr float kSweepRadiusBeyondRing = 4.5f;
 constexpr float kSweepThickness = 2.2f;
 constexpr float kSweepMinThickness = 1.5f;
@@ -113,7 +116,7 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float
     if (sweepProperty != nullptr)
     {
         const auto sweep = static_cast<float> (static_cast<double> (*sweepProperty));
-        if (std::abs (sweep - position) > kSweepMinDistance)
+        if (std::abs (static_cast<double> (sweep) - static_cast<double> (position)) > kSweepMinDistance + kProportionRounding)
         {
             const auto radius = (ring->r + kSweepRadiusBeyondRing) * s;
             const auto sweepAngle = angleOf (sweep);

@@ -3,6 +3,8 @@
 
 #include "editor/LayoutTables.h"
 
+#include <BinaryData.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -245,4 +247,42 @@ TEST (LayoutTables, PointerGeometryByKnob)
     EXPECT_FLOAT_EQ (twv::pointerGeometryFor (*twv::findElement ("xfade")).lift, 10.0f);
     EXPECT_FLOAT_EQ (twv::pointerGeometryFor (*twv::findElement ("rackSlot_m0")).length, 11.6f);
     EXPECT_NEAR (twv::liftFactorFor (twv::kRaisedHeight), twv::kRaisedFactor, 1.0e-6f);
+}
+
+// The tables against the embedded resource list: every icon and picture they name is built in.
+namespace
+{
+bool isResourceFile (const std::string& file)
+{
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        if (file == BinaryData::originalFilenames[i])
+            return true;
+    return false;
+}
+
+bool isResourceIdentifier (const std::string& identifier)
+{
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        if (identifier == BinaryData::namedResourceList[i])
+            return true;
+    return false;
+}
+} // namespace
+
+TEST (LayoutTables, EveryIconFileIsAResource)
+{
+    for (const auto& icon : twv::kElementIcons)
+        EXPECT_TRUE (isResourceFile (icon.file)) << icon.key << ": " << icon.file;
+    for (const auto& icon : twv::kModuleIcons)
+        EXPECT_TRUE (isResourceFile (icon.file)) << icon.key << ": " << icon.file;
+}
+
+TEST (LayoutTables, EveryPictureTheTablesNameIsAResource)
+{
+    for (const char* name : twv::kModeArtNames)
+        for (const char* size : { "_1x_jpg", "_2x_jpg" })
+            EXPECT_TRUE (isResourceIdentifier ("ma_" + std::string (name) + size)) << name << size;
+    for (const auto& overlay : twv::kOverlayRects)
+        EXPECT_TRUE (isResourceIdentifier (overlay.resource)) << overlay.resource;
+    EXPECT_TRUE (isResourceFile ("TWV_bg.jpg"));
 }

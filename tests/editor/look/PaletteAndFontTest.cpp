@@ -2,6 +2,8 @@
 
 #include "editor/look/Typefaces.h"
 
+#include <BinaryData.h>
+
 #include <future>
 #include <vector>
 
@@ -134,6 +136,34 @@ TEST_F (Look, AFaceThatCannotBeMadeGivesThePlainDefaultFontOfTheAskedHeight)
             EXPECT_FALSE (font.isBold()) << c.what;
         }
     }
+}
+
+TEST_F (Look, OneGoodFaceStandsWhenTheOtherCannotBeMade)
+{
+    int size = 0;
+    const auto* regular = BinaryData::getNamedResource ("DMSansRegular_ttf", size);
+    ASSERT_NE (regular, nullptr);
+
+    RecordingSource recording;
+    recording.regular = juce::MemoryBlock (regular, static_cast<size_t> (size));
+    recording.bold = juce::MemoryBlock (regular, 2000); // the directory is there, the tables are cut off
+    const auto faces = twv::Typefaces::makeFrom (recording.source());
+
+    ASSERT_NE (faces.regular, nullptr);
+    EXPECT_EQ (faces.heavy, nullptr);
+    EXPECT_EQ (faces.font (12.0f, false).getTypefaceName(), "DM Sans");
+    EXPECT_EQ (faces.font (12.0f, true), juce::Font (12.0f, juce::Font::plain));
+}
+
+TEST_F (Look, TextIsSetInTheEmbeddedDMSans)
+{
+    const auto regular = twv::LookAndFeel::font (13.0f, false);
+    const auto bold = twv::LookAndFeel::font (13.0f, true);
+    EXPECT_EQ (regular.getTypefaceName(), "DM Sans");
+    EXPECT_EQ (bold.getTypefaceName(), "DM Sans");
+    EXPECT_TRUE (bold.getTypefaceStyle().containsIgnoreCase ("bold")) << bold.getTypefaceStyle();
+    EXPECT_FALSE (regular.getTypefaceStyle().containsIgnoreCase ("bold")) << regular.getTypefaceStyle();
+    EXPECT_GT (bold.getStringWidthFloat ("tidewend"), regular.getStringWidthFloat ("tidewend"));
 }
 
 TEST_F (Look, TheSharedTypefacesAreMadeOnceForEveryThread)
