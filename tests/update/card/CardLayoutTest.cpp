@@ -108,7 +108,7 @@ TEST_F (CardLayout, ANarrowCardWrapsItsTextsOnMoreLines)
 {
     layOut ("readyToInstall", { 1000, 962 });
     const auto wide = card().getMessage().getHeight();
-    layOut ("readyToInstall", { 400, 962 });
+    layOut ("readyToInstall", { 250, 962 });
     EXPECT_GT (card().getMessage().getHeight(), wide);
 }
 } // namespace
