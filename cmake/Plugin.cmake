@@ -11,6 +11,8 @@ if(WIN32 AND TWV_AAX_SDK_PATH)
 endif()
 
 set(TWV_LV2_URI "https://ostrel.audio/plugins/tidewend-vantel")
+# The manual page the editor's help button opens.
+set(TWV_MANUAL_URL "https://ostrel.audio/tidewend-vantel/manual" CACHE STRING "Address of the product's manual page")
 
 juce_add_plugin(TidewendVantel
     PRODUCT_NAME "Tidewend Vantel"
@@ -37,6 +39,7 @@ target_compile_definitions(TidewendVantel
     PUBLIC
         # Debian's JUCE ignores LV2URI; without this the URI becomes the product name.
         JucePlugin_LV2URI="${TWV_LV2_URI}"
+        TWV_MANUAL_URL="${TWV_MANUAL_URL}"
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_USE_FLAC=0

@@ -84,3 +84,8 @@ if(TARGET test_editor_notices)
         TWV_VST3_BINARY="$<TARGET_FILE:TidewendVantel_VST3>"
         TWV_STANDALONE_BINARY="$<TARGET_FILE:TidewendVantel_Standalone>")
 endif()
+
+if(TARGET test_tools AND TARGET twv_harness)
+    add_dependencies(test_tools twv_harness)
+    target_compile_definitions(test_tools PRIVATE TWV_HARNESS_PATH="$<TARGET_FILE:twv_harness>")
+endif()

@@ -22,6 +22,13 @@ if(TWV_ART_SOURCES)
     target_compile_options(twv_art PRIVATE ${TWV_WARNING_FLAGS})
 endif()
 
+# Opens the editor in a window and writes its component tree and a screenshot.
+file(GLOB TWV_HARNESS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/harness/*.cpp)
+if(TWV_HARNESS_SOURCES)
+    add_executable(twv_harness ${TWV_HARNESS_SOURCES})
+    target_link_libraries(twv_harness PRIVATE twv_product X11)
+endif()
+
 if(TWV_BUILD_BENCHMARKS)
     find_package(benchmark QUIET)
     file(GLOB TWV_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)

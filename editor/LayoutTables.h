@@ -222,7 +222,7 @@ inline constexpr std::array<const char*, kRackModuleCount> kRackPrefixes {{
     "flanger", "phaser", "deesser", "delay", "reverb", "spread", "compressor", "limiter",
 }};
 
-inline constexpr std::array<const char*, kRackModuleCount> kRackModules {{
+inline constexpr std::array<const char*, kRackModuleCount> kRackModuleNames {{
     "gate", "pump", "fade", "lopass", "hipass", "telephone", "saturation", "distortion",
     "exciter", "bitcrusher", "lofi", "vinyl", "vibrato", "tremolo", "tapesim", "chorus",
     "flanger", "phaser", "deesser", "delay", "reverb", "spread", "compressor", "limiter",

@@ -131,10 +131,8 @@ const juce::String OSTidewendAudioProcessor::getProgramName (int) { return {}; }
 void OSTidewendAudioProcessor::changeProgramName (int, const juce::String&) {}
 bool OSTidewendAudioProcessor::hasEditor() const { return true; }
 
-juce::AudioProcessorEditor* OSTidewendAudioProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
+// createEditor is defined with the editor (editor/window/CreateEditor.cpp): the plug-in layer
+// never includes the editor's headers.
 
 juce::AudioProcessorValueTreeState::ParameterLayout OSTidewendAudioProcessor::createParameterLayout()
 {
@@ -170,6 +168,7 @@ void OSTidewendAudioProcessor::prepareToPlay (double newSampleRate, int maximumB
 {
     // Hosts set the rate before preparing; a direct call (tests, tools) gets the same.
     setRateAndBufferSizeDetails (newSampleRate, maximumBlockSize);
+    preparedSampleRate.store (newSampleRate, std::memory_order_relaxed);
     const int n = std::max (1, maximumBlockSize);
     for (auto* buffer : { &inputBuffer, &wetBuffer, &sourceBuffer })
         if (buffer->getNumChannels() != 2 || buffer->getNumSamples() != n)

@@ -62,6 +62,9 @@ public:
 
     int getReportedLatency() const noexcept { return reportedLatency.load(); }
     float getCurrentBpm() const noexcept { return currentBpm.load(); }
+    // The rate of the latest prepare, 0 before the first; the editor reads it while a host may
+    // prepare from another thread, so it is kept apart from the framework's plain field.
+    double getPreparedSampleRate() const noexcept { return preparedSampleRate.load (std::memory_order_relaxed); }
 
     // The unit selection: a value outside 1 to 3 selects unit 1; a change tells the host.
     void setUnit (ostrel::unit::Unit unit);
@@ -101,6 +104,7 @@ private:
         unitGainLeft, unitGainRight;
     std::atomic<int> reportedLatency { 0 };
     std::atomic<float> currentBpm { 120.0f };
+    std::atomic<double> preparedSampleRate { 0.0 };
     bool wasPlaying = false;
     std::optional<double> expectedPpq;
     int rackLatency = 0;

@@ -22,8 +22,10 @@ struct TimelineRing
     static constexpr int kEntriesPerWindow = 160;
 
     std::array<std::atomic<std::uint32_t>, kNumEntries> entries {};
-    std::atomic<float> peakInput { 0.0f };
-    std::atomic<float> peakWet { 0.0f };
+    // The meter reads the ring through a const reference, yet taking a peak resets it: the
+    // peaks are the one hand-off that readers write.
+    mutable std::atomic<float> peakInput { 0.0f };
+    mutable std::atomic<float> peakWet { 0.0f };
     std::atomic<std::int32_t> writeIndex { 0 };
     std::int32_t bucketCount = 0;
     float bucketPeakInput = 0.0f;
@@ -45,7 +47,7 @@ struct TimelineRing
                 int bucketSize, bool engineStopped) noexcept;
 
     // Meter side: takes a peak and resets it.
-    float takePeakInput() noexcept { return peakInput.exchange (0.0f); }
-    float takePeakWet() noexcept { return peakWet.exchange (0.0f); }
+    float takePeakInput() const noexcept { return peakInput.exchange (0.0f); }
+    float takePeakWet() const noexcept { return peakWet.exchange (0.0f); }
 };
 } // namespace twv

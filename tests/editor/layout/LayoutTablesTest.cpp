@@ -68,7 +68,7 @@ TEST (LayoutTables, ChainCellsAreTheRackCellRowsInModuleOrder)
         EXPECT_EQ (c.w, e.w);
         EXPECT_EQ (c.h, e.h);
         EXPECT_EQ (c.h, twv::kChainCellHeight);
-        EXPECT_STREQ (e.label, twv::kRackModules[size_t (cell)]);
+        EXPECT_STREQ (e.label, twv::kRackModuleNames[size_t (cell)]);
         ++cell;
     }
     EXPECT_EQ (cell, twv::kRackModuleCount);
@@ -158,7 +158,7 @@ TEST (LayoutTables, IconTablesNameRowsAndModules)
         EXPECT_GT (twv::iconSpotFor (*e).size, 0.0f) << icon.key;
     }
     for (size_t i = 0; i < twv::kModuleIcons.size(); ++i)
-        EXPECT_STREQ (twv::kModuleIcons[i].key, twv::kRackModules[i]);
+        EXPECT_STREQ (twv::kModuleIcons[i].key, twv::kRackModuleNames[i]);
     EXPECT_EQ (twv::moduleIconFile ("sidechain"), nullptr);
     EXPECT_STREQ (twv::moduleIconFile ("pump"), "heartbeat-bold.svg");
     EXPECT_EQ (twv::elementIconFile ("compareA"), nullptr);
@@ -192,7 +192,7 @@ TEST (LayoutTables, IconSpotsFollowTheElementsShape)
 
 TEST (LayoutTables, ModeArtNamesCoverEveryModuleAndEngineOnce)
 {
-    std::set<std::string> expected (twv::kRackModules.begin(), twv::kRackModules.end());
+    std::set<std::string> expected (twv::kRackModuleNames.begin(), twv::kRackModuleNames.end());
     for (const auto& tile : twv::kEngineTiles)
     {
         expected.insert (tile.artName);
@@ -213,7 +213,7 @@ TEST (LayoutTables, PrefixesAreTheModulesExceptThePump)
     for (size_t i = 0; i < twv::kRackPrefixes.size(); ++i)
     {
         const std::string prefix = twv::kRackPrefixes[i];
-        EXPECT_EQ (prefix == "sidechain" ? std::string ("pump") : prefix, twv::kRackModules[i]);
+        EXPECT_EQ (prefix == "sidechain" ? std::string ("pump") : prefix, twv::kRackModuleNames[i]);
         // No prefix starts another, so a parameter id belongs to one module at most.
         for (size_t j = 0; j < twv::kRackPrefixes.size(); ++j)
             if (i != j)

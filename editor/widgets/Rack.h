@@ -1,0 +1,83 @@
+#pragma once
+
+#include "editor/LayoutTables.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace twv
+{
+// The panel's picture of the effect rack: 24 cells in processing order, each with the module's
+// icon, the value of its first main knob and a light that is on while the module changes the
+// sound. A click selects the nearest cell. It reads the parameters itself, ten times a second,
+// and repaints only when a light or a text changed.
+class Rack : public juce::Component, public juce::TooltipClient, private juce::Timer
+{
+public:
+    static constexpr int kModuleCount = kRackModuleCount;
+    static constexpr const std::array<const char*, kModuleCount>& kPrefixes = kRackPrefixes;
+    static constexpr const std::array<const char*, kModuleCount>& kModules = kRackModuleNames;
+    static constexpr int kRefreshHz = 10;
+
+    explicit Rack (juce::AudioProcessorValueTreeState& state);
+    ~Rack() override;
+
+    // Called with the module index after a click.
+    std::function<void (int)> onSelect;
+    // The text a cell shows for its main parameter; the parameter's own text until the panel
+    // installs its formatter.
+    std::function<juce::String (const juce::RangedAudioParameter&)> valueText;
+    // The tooltip of a module's cell, by its display name; the module's name until the panel's
+    // tooltip texts are installed.
+    std::function<juce::String (const juce::String&)> moduleTooltip;
+
+    // The id of the module's first knob that is not a Range twin, mix, input or output; the
+    // module's mix when it has none.
+    juce::String firstMainOf (int module) const;
+
+    int getSelected() const noexcept { return selected; }
+    bool isLit (int module) const noexcept { return lights[static_cast<size_t> (module)]; }
+    const juce::String& getValueText (int module) const noexcept { return texts[static_cast<size_t> (module)]; }
+
+    // Reads every module's light and text; true when any of them changed. Each tick does this.
+    bool refresh();
+
+    // The cell nearest a point of the view (lowest index on a tie), and the cell containing it
+    // (-1 outside every cell), for a view of the given width.
+    static int nearestCell (juce::Point<float> position, float viewWidth) noexcept;
+    static int cellContaining (juce::Point<float> position, float viewWidth) noexcept;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+    juce::String getTooltip() override;
+
+private:
+    struct Watched
+    {
+        juce::AudioProcessorParameter* parameter;
+        juce::String id;
+        float defaultValue;  // normalised; a parameter's default never changes
+    };
+
+    struct Module
+    {
+        std::vector<Watched> parameters;  // all but its Follow, Range twins included
+        juce::AudioProcessorParameter* follow = nullptr;
+        juce::RangedAudioParameter* main = nullptr;
+    };
+
+    void timerCallback() override;
+    bool isActive (const Module& module) const;
+    void paintCell (juce::Graphics&, int module, float scale) const;
+
+    juce::AudioProcessorValueTreeState& state;
+    std::array<Module, kModuleCount> modules;
+    std::array<bool, kModuleCount> lights {};
+    std::array<juce::String, kModuleCount> texts;
+    int selected = 0;
+};
+} // namespace twv

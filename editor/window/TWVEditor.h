@@ -1,0 +1,31 @@
+#pragma once
+
+#include "editor/panel/Face.h"
+#include "plugin/presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class OSTidewendAudioProcessor;
+
+// The plug-in's window: the preset manager and the main panel, which covers the whole window.
+// The window keeps the panel's 1000 : 962 proportion between its limits; its first size follows
+// the screen, and nothing of it is saved.
+class TWVEditor : public juce::AudioProcessorEditor
+{
+public:
+    TWVEditor (OSTidewendAudioProcessor& processor, juce::AudioProcessorValueTreeState& state);
+    ~TWVEditor() override;
+
+    void resized() override;
+
+    twv::Face& getFace() noexcept { return panel; }
+
+private:
+    // The size rules at a scale: limits, the fixed proportion, then the size.
+    void applyScale (double scale);
+
+    PresetManager presetManager;
+    twv::Face panel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TWVEditor)
+};
