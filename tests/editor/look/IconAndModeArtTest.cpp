@@ -27,7 +27,7 @@ TEST (Icons, TablesByElementAndByModuleName)
         EXPECT_EQ (twv::Icons::forModule (module), file) << module;
 
     // Every rack module's display name has an icon.
-    for (const auto* module : twv::kRackModules)
+    for (const auto* module : twv::kRackModuleNames)
         EXPECT_TRUE (twv::Icons::forModule (module).endsWith ("-bold.svg")) << module;
 }
 
