@@ -164,6 +164,11 @@ private:
     bool flip = true;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new ChorusEnsemble(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_ChorusEnsemble
 
 namespace ostrel::airwindows
@@ -171,7 +176,7 @@ namespace ostrel::airwindows
 
 bool register_ChorusEnsemble()
 {
-    return registerPort<fx_ChorusEnsemble::ChorusEnsemble>();
+    return registerPort<fx_ChorusEnsemble::ChorusEnsemble>(fx_ChorusEnsemble::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

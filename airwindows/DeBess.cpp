@@ -317,6 +317,11 @@ private:
     bool flip = false;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new DeBess(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_DeBess
 
 namespace ostrel::airwindows
@@ -324,7 +329,7 @@ namespace ostrel::airwindows
 
 bool register_DeBess()
 {
-    return registerPort<fx_DeBess::DeBess>();
+    return registerPort<fx_DeBess::DeBess>(fx_DeBess::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

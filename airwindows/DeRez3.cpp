@@ -150,6 +150,11 @@ private:
     Channel right;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new DeRez3(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_DeRez3
 
 namespace ostrel::airwindows
@@ -157,7 +162,7 @@ namespace ostrel::airwindows
 
 bool register_DeRez3()
 {
-    return registerPort<fx_DeRez3::DeRez3>();
+    return registerPort<fx_DeRez3::DeRez3>(fx_DeRez3::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

@@ -239,6 +239,11 @@ private:
     Channel right;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new Distortion(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_Distortion
 
 namespace ostrel::airwindows
@@ -246,7 +251,7 @@ namespace ostrel::airwindows
 
 bool register_Distortion()
 {
-    return registerPort<fx_Distortion::Distortion>();
+    return registerPort<fx_Distortion::Distortion>(fx_Distortion::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

@@ -146,6 +146,11 @@ private:
     int writePos = 0;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new Flutter2(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_Flutter2
 
 namespace ostrel::airwindows
@@ -153,7 +158,7 @@ namespace ostrel::airwindows
 
 bool register_Flutter2()
 {
-    return registerPort<fx_Flutter2::Flutter2>();
+    return registerPort<fx_Flutter2::Flutter2>(fx_Flutter2::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

@@ -10,7 +10,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
-#include <optional>
+#include <memory>
 
 namespace ostrel::airwindows
 {
@@ -18,14 +18,17 @@ namespace ostrel::airwindows
 namespace
 {
 
+// A port's factory in the shape of its plug-in base (each port's createEffectInstance).
+using PortFactory = AudioEffect* (*)(audioMasterCallback);
+
 template <class Port>
 class Hosted final : public Effect
 {
 public:
-    explicit Hosted(std::uint64_t seedValue) : instanceSeed(seedValue), random(seedValue)
+    Hosted(std::uint64_t seedValue, PortFactory factory)
+        : instanceSeed(seedValue), random(seedValue), makePort(factory)
     {
-        const detail::RandomScope scope(random);
-        port.emplace(nullptr);
+        build();
     }
 
     const char* name() const override { return Port::kEffectName; }
@@ -87,10 +90,7 @@ public:
 
         port.reset();
         random.reseed(instanceSeed);
-        {
-            const detail::RandomScope scope(random);
-            port.emplace(nullptr);
-        }
+        build();
         port->setSampleRate(rate);
         for (int i = 0; i < count; ++i)
         {
@@ -100,17 +100,27 @@ public:
     }
 
 private:
+    // The port's constructor draws its start values, so it runs inside the instance's scope.
+    void build()
+    {
+        const detail::RandomScope scope(random);
+        // The factory registered with Port is Port's own, so the object it makes is a Port.
+        port.reset(static_cast<Port*>(makePort(nullptr)));
+    }
+
     std::uint64_t instanceSeed;
     detail::Random random;
-    std::optional<Port> port;
+    PortFactory makePort;
+    std::unique_ptr<Port> port;
 };
 
-// Registers Port under its name with a factory that builds it inside its own random scope.
+// Registers Port under its name: every instance is made through the port's own factory, inside
+// the instance's random scope.
 template <class Port>
-bool registerPort()
+bool registerPort(PortFactory factory)
 {
-    return detail::registerEffect(Port::kEffectName, [](std::uint64_t seedValue) -> std::unique_ptr<Effect> {
-        return std::make_unique<Hosted<Port>>(seedValue);
+    return detail::registerEffect(Port::kEffectName, [factory](std::uint64_t seedValue) -> std::unique_ptr<Effect> {
+        return std::make_unique<Hosted<Port>>(seedValue, factory);
     });
 }
 

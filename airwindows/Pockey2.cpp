@@ -179,6 +179,11 @@ private:
     double holdCountdown = 0.0;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new Pockey2(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_Pockey2
 
 namespace ostrel::airwindows
@@ -186,7 +191,7 @@ namespace ostrel::airwindows
 
 bool register_Pockey2()
 {
-    return registerPort<fx_Pockey2::Pockey2>();
+    return registerPort<fx_Pockey2::Pockey2>(fx_Pockey2::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

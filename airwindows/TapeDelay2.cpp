@@ -297,6 +297,11 @@ private:
     int stepCounter = 0;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new TapeDelay2(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_TapeDelay2
 
 namespace ostrel::airwindows
@@ -304,7 +309,7 @@ namespace ostrel::airwindows
 
 bool register_TapeDelay2()
 {
-    return registerPort<fx_TapeDelay2::TapeDelay2>();
+    return registerPort<fx_TapeDelay2::TapeDelay2>(fx_TapeDelay2::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

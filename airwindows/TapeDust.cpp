@@ -158,6 +158,11 @@ private:
     bool flip = true;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new TapeDust(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_TapeDust
 
 namespace ostrel::airwindows
@@ -165,7 +170,7 @@ namespace ostrel::airwindows
 
 bool register_TapeDust()
 {
-    return registerPort<fx_TapeDust::TapeDust>();
+    return registerPort<fx_TapeDust::TapeDust>(fx_TapeDust::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

@@ -178,6 +178,11 @@ private:
     bool flip = false;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new Vibrato(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_Vibrato
 
 namespace ostrel::airwindows
@@ -185,7 +190,7 @@ namespace ostrel::airwindows
 
 bool register_Vibrato()
 {
-    return registerPort<fx_Vibrato::Vibrato>();
+    return registerPort<fx_Vibrato::Vibrato>(fx_Vibrato::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

@@ -142,6 +142,11 @@ private:
     std::uint32_t ditherStateR = 0;
 };
 
+AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
+{
+    return new Wider(audioMaster);
+}
+
 } // namespace ostrel::airwindows::fx_Wider
 
 namespace ostrel::airwindows
@@ -149,7 +154,7 @@ namespace ostrel::airwindows
 
 bool register_Wider()
 {
-    return registerPort<fx_Wider::Wider>();
+    return registerPort<fx_Wider::Wider>(fx_Wider::createEffectInstance);
 }
 
 } // namespace ostrel::airwindows

@@ -41,7 +41,7 @@ foreach(icon ${TWV_ICON_NAMES})
 endforeach()
 foreach(input ${TWV_NPM_INPUTS})
     if(NOT EXISTS ${input})
-        message(FATAL_ERROR "Typefaces and icons are missing from third_party/node_modules: run scripts/setup.sh")
+        message(FATAL_ERROR "Typefaces and icons are missing: run scripts/setup.sh")
     endif()
 endforeach()
 

@@ -50,6 +50,14 @@ bool hasWellFormedText (const void* data, int sizeInBytes)
     return twv::isWellFormedUtf8 (bytes + kChunkHeaderBytes, static_cast<std::size_t> (juce::jmin (length, available)));
 }
 
+// The host never gets a sample that is not finite, and the dry line never holds one.
+void zeroNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+}
+
 bool isMonoOrStereo (const juce::AudioChannelSet& set)
 {
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
@@ -444,12 +452,7 @@ void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     juce::ScopedNoDenormals noDenormals;
 
     for (int ch = 0; ch < numMain + numSidechain; ++ch)
-    {
-        auto* data = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (data[i]))
-                data[i] = 0.0f;
-    }
+        zeroNonFinite (buffer.getWritePointer (ch), numSamples);
 
     const auto transport = readTransport();
     currentBpm.exchange (static_cast<float> (transport.tempo));
@@ -487,6 +490,9 @@ void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         inputBuffer.copyFrom (0, 0, buffer, left, offset, n);
         inputBuffer.copyFrom (1, 0, buffer, right, offset, n);
         inputGain.applyGain (inputBuffer, n);
+        // A huge sample times the input gain can overflow; the dry line keeps it for seconds.
+        for (int ch = 0; ch < 2; ++ch)
+            zeroNonFinite (inputBuffer.getWritePointer (ch), n);
 
         if (useSidechain)
         {
@@ -542,12 +548,7 @@ void OSTidewendAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
         // Anything not finite made inside the engines, or by a gain pushing a huge sample past the
         // float range, never reaches the host.
         for (int ch = 0; ch < numMain; ++ch)
-        {
-            auto* out = buffer.getWritePointer (ch, offset);
-            for (int i = 0; i < n; ++i)
-                if (! std::isfinite (out[i]))
-                    out[i] = 0.0f;
-        }
+            zeroNonFinite (buffer.getWritePointer (ch, offset), n);
 
         timelineRing.write (inputBuffer.getReadPointer (0), wetBuffer.getReadPointer (0), phases,
                             std::min (numPhases, n), n, bucketSize, reverseEngine.stopped.load());
@@ -566,6 +567,10 @@ void OSTidewendAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& b
     }
     for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, numSamples);
+    // The same output rule as processing, applied before the dry line so that neither this block
+    // nor a later one, bypassed or not, plays a sample that is not finite.
+    for (int ch = 0; ch < std::min (buffer.getNumChannels(), getTotalNumInputChannels()); ++ch)
+        zeroNonFinite (buffer.getWritePointer (ch), numSamples);
     delayDry (buffer, numSamples, reportedLatency.load());
 }
 

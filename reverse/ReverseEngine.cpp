@@ -322,11 +322,10 @@ void ReverseEngine::beginWindow (const Settings& settings, int refreshLength, bo
     const int crossfade = settings.crossfadeLength;
     const std::int64_t newest = bufferReverser.written - 1;
 
-    if (settings.freeze)
+    if (holdsFrozenWindow (settings))
     {
         // Repeat the frozen window exactly as it was.
-        if (bufferReverser.lastStart >= 0)
-            bufferReverser.begin (bufferReverser.lastStart, bufferReverser.lastLength, crossfade);
+        bufferReverser.begin (bufferReverser.lastStart, bufferReverser.lastLength, crossfade);
     }
     else if (windowLength >= refreshLength - kRefreshTolerance || sinceRefresh >= refreshLength - kRefreshTolerance
              || restartTaken)
@@ -356,7 +355,7 @@ void ReverseEngine::beginWindow (const Settings& settings, int refreshLength, bo
 
 void ReverseEngine::runSegment (const Settings& settings, int start, int length)
 {
-    if (! settings.freeze)
+    if (! holdsFrozenWindow (settings))
         bufferReverser.write (captureBuffer, start, length);
     bufferReverser.render (bufferOut, start, length);
 

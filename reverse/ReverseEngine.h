@@ -107,6 +107,12 @@ public:
 
 private:
     void copyCapture (const juce::AudioBuffer<float>& capture, int numSamples);
+    // Freeze holds a window only once there is one: frozen from a fresh start, the buffer path
+    // records on until its first window is complete, and then holds that window.
+    bool holdsFrozenWindow (const Settings& settings) const noexcept
+    {
+        return settings.freeze && bufferReverser.lastStart >= 0;
+    }
     void beginWindow (const Settings& settings, int refreshLength, bool restartTaken);
     void runSegment (const Settings& settings, int start, int length);
     void finishPaths (const Settings& settings, int numSamples);

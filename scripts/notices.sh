@@ -6,9 +6,10 @@
 #
 #   scripts/notices.sh [BUILD_DIR]        (default: build; the plug-in must be built there)
 #
-# Run it again whenever a library joins or leaves the link. A shared library that the tables
-# below do not know stops the script with its name; a library built in statically belongs in
-# the static table.
+# Run it again whenever a library joins or leaves the link. A shared library the table below
+# does not name gets a section named after its Debian package, with the licence its copyright
+# file gives for the package as a whole (the script says so; give it a proper name in the
+# table). A library built in statically belongs in the static table.
 set -euo pipefail
 export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +24,7 @@ binaries=(
 )
 
 # The C and C++ runtimes and the loader: part of the system every program runs on.
-runtime='^(linux-vdso|ld-linux[-a-z0-9_]*|libc|libm|libdl|libpthread|librt|libstdc\+\+|libgcc_s)\.so'
+runtime='^(linux-vdso|ld-linux[-a-z0-9_]*|libc|libm|libdl|libpthread|librt|libresolv|libutil|libanl|libstdc\+\+|libgcc_s)\.so'
 
 # Shared libraries by the start of their file name: component name | licence name.
 declare -A shared_names=(
@@ -63,6 +64,14 @@ package_of() {
   done
 }
 
+# The licence a DEP-5 copyright file gives for the package as a whole ("Files: *").
+package_licence() {
+  local licence
+  licence=$(awk 'BEGIN { RS = "" } /^Files: \*\n/ { if (match($0, /\nLicense: [^\n]*/)) print substr($0, RSTART + 10, RLENGTH - 10); exit }' \
+    "/usr/share/doc/$1/copyright" 2>/dev/null)
+  echo "${licence:-see the copyright file below}"
+}
+
 # Every shared library the binaries load, in first-seen order, with its Debian package.
 declare -A seen_package=()
 packages=()
@@ -70,12 +79,12 @@ for f in "${binaries[@]}"; do
   while read -r soname path; do
     [[ $soname =~ $runtime ]] && continue
     key=${soname%%.so*}
-    [ -n "${shared_names[$key]+x}" ] || {
-      echo "notices: $soname (linked by $(basename "$f")) has no entry: add it to scripts/notices.sh" >&2
-      exit 1
-    }
     package=$(package_of "$path")
     [ -n "$package" ] || { echo "notices: no Debian package owns $path" >&2; exit 1; }
+    if [ -z "${shared_names[$key]+x}" ]; then
+      shared_names[$key]="$package|$(package_licence "$package")"
+      echo "notices: $soname has no entry in scripts/notices.sh; named after its package $package" >&2
+    fi
     if [ -z "${seen_package[$package]+x}" ]; then
       seen_package[$package]="$soname"
       packages+=("$package")

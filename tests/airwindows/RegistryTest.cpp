@@ -2,8 +2,11 @@
 
 #include "EffectHarness.h"
 
+#include "airwindows/Ports.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <thread>
 
@@ -28,6 +31,57 @@ TEST(AirwindowsRegistry, CreatedInstanceKnowsItsNameAndSeed)
         ASSERT_NE(effect, nullptr) << name;
         EXPECT_EQ(std::string(effect->name()), name);
         EXPECT_EQ(effect->seed(), seedFor(name, key));
+    }
+}
+
+// Each port's unit makes its port in the shape of its plug-in base, and the registry makes every
+// instance through that factory: a port made by hand inside a scope on the instance's generator
+// is the same port, and processes exactly as the registry's instance.
+TEST(AirwindowsRegistry, CreatesEveryPortThroughItsUnitsFactory)
+{
+    struct Unit
+    {
+        const char* name;
+        AudioEffect* (*factory)(audioMasterCallback);
+    };
+    const Unit units[] = {
+        {"TapeDelay2", fx_TapeDelay2::createEffectInstance}, {"Distortion", fx_Distortion::createEffectInstance},
+        {"DeRez3", fx_DeRez3::createEffectInstance},         {"Pockey2", fx_Pockey2::createEffectInstance},
+        {"TapeDust", fx_TapeDust::createEffectInstance},     {"Vibrato", fx_Vibrato::createEffectInstance},
+        {"ChorusEnsemble", fx_ChorusEnsemble::createEffectInstance},
+        {"DeBess", fx_DeBess::createEffectInstance},         {"Wider", fx_Wider::createEffectInstance},
+        {"Flutter2", fx_Flutter2::createEffectInstance},
+    };
+    ASSERT_EQ(std::size(units), available().size());
+    constexpr std::size_t kBlock = 512;
+    const auto input = noise<float>(8 * kBlock, 3);
+    for (const auto& unit : units)
+    {
+        SCOPED_TRACE(unit.name);
+        const auto effect = create(unit.name, kTestKey);
+        ASSERT_NE(effect, nullptr);
+
+        detail::Random random(effect->seed());
+        std::unique_ptr<AudioEffect> port;
+        {
+            const detail::RandomScope scope(random);
+            port.reset(unit.factory(nullptr));
+        }
+        ASSERT_NE(port, nullptr);
+        std::array<char, AudioEffectX::kMaxDisplayLen> text {};
+        EXPECT_TRUE(port->getEffectName(text.data()));
+        EXPECT_EQ(std::string(text.data()), unit.name);
+
+        Stereo<float> byHand(input.size());
+        std::vector<float> inL(input.left), inR(input.right);
+        for (std::size_t start = 0; start < input.size(); start += kBlock)
+        {
+            float* inputs[2] = {inL.data() + start, inR.data() + start};
+            float* outputs[2] = {byHand.left.data() + start, byHand.right.data() + start};
+            const detail::RandomScope scope(random);
+            port->processReplacing(inputs, outputs, static_cast<int>(kBlock));
+        }
+        EXPECT_TRUE(render(*effect, input, kBlock) == byHand);
     }
 }
 

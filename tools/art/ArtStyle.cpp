@@ -139,6 +139,17 @@ void ledSocket (juce::Graphics& g, juce::Point<float> centre)
     g.fillEllipse (juce::Rectangle<float> (1.6f, 1.6f).withCentre (centre.translated (-0.7f, -0.8f)));
 }
 
+void meterSocket (juce::Graphics& g, juce::Point<float> centre)
+{
+    const auto r = kMeterSocketRadius;
+    g.setColour (juce::Colour (0xFF242426));
+    g.fillEllipse (juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (centre));
+    g.setColour (juce::Colour (0xFF34221E));
+    g.fillEllipse (juce::Rectangle<float> (4.6f, 4.6f).withCentre (centre));
+    g.setColour (juce::Colours::white.withAlpha (0.12f));
+    g.fillEllipse (juce::Rectangle<float> (1.4f, 1.4f).withCentre (centre.translated (-0.6f, -0.7f)));
+}
+
 void glassWindow (juce::Graphics& g, juce::Rectangle<float> area, float corner)
 {
     // A bezel cut into the plate, then the glass with a faint sheen along its top.

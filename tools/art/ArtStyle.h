@@ -63,9 +63,12 @@ void recess (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce:
 // A raised cap standing on the flat rectangle: shadow and side on the plate, top face raised.
 void raisedCap (juce::Graphics& g, juce::Rectangle<float> flat, float corner, juce::Colour face);
 
-// An LED socket: a dark cup the light sits in.
+// An LED socket: a dark cup the light sits in. The meter's LEDs sit closer together, behind
+// its glass, in smaller flat sockets.
 inline constexpr float kLedSocketRadius = 4.0f;
+inline constexpr float kMeterSocketRadius = 3.1f;
 void ledSocket (juce::Graphics& g, juce::Point<float> centre);
+void meterSocket (juce::Graphics& g, juce::Point<float> centre);
 
 // Glass: the display windows the glass widgets write their text on.
 void glassWindow (juce::Graphics& g, juce::Rectangle<float> area, float corner);

@@ -318,7 +318,10 @@ juce::Image drawBackground (const std::vector<Caption>& captions)
     for (const auto& led : kLeds)
     {
         const auto* e = findElement (led.elementId);
-        ledSocket (g, e != nullptr && isRaised (*e) ? toPoint (raised (led.x, led.y)) : juce::Point<float> (led.x, led.y));
+        if (e != nullptr && e->kind == ElementKind::meter)
+            meterSocket (g, { led.x, led.y });
+        else
+            ledSocket (g, e != nullptr && isRaised (*e) ? toPoint (raised (led.x, led.y)) : juce::Point<float> (led.x, led.y));
     }
 
     for (const auto& caption : captions)

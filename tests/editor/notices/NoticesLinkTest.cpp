@@ -51,7 +51,7 @@ juce::StringArray sharedLibrariesOf (const juce::String& binary)
 bool isSystemRuntime (const juce::String& soname)
 {
     static const std::regex runtime (
-        "^(linux-vdso|ld-linux[-a-z0-9_]*|libc|libm|libdl|libpthread|librt|libstdc\\+\\+|libgcc_s|libasan|libubsan|libtsan)\\.so.*");
+        "^(linux-vdso|ld-linux[-a-z0-9_]*|libc|libm|libdl|libpthread|librt|libresolv|libutil|libanl|libstdc\\+\\+|libgcc_s|libasan|libubsan|libtsan)\\.so.*");
     return std::regex_match (soname.toStdString(), runtime);
 }
 

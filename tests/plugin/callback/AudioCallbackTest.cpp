@@ -1,6 +1,10 @@
 #include "CallbackHarness.h"
 
+#include "plugin/presets/FactoryPresetData.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace
 {
@@ -420,6 +424,109 @@ TEST_F (Callback, DryInputIsZeroedWhereItWasNotFinite)
     EXPECT_EQ (block.getSample (0, 10), 0.0f);
     EXPECT_EQ (block.getSample (1, 20), 0.0f);
     EXPECT_NEAR (block.getSample (0, 11), twv::test::testSignal (0, 11) * unit[0], 1e-6f);
+}
+
+// Host bypass plays the input held back by the reported latency under the same output rule as
+// processing: a sample that is not finite comes out as silence. It never enters the dry line, so
+// the line does not play it later, bypassed or not.
+TEST_F (Callback, BypassZeroesNonFiniteSamplesBeforeTheDryLine)
+{
+    set ("align", 1.0f);
+    set ("lengthSync", 0.0f);
+    set ("lengthMs", 5.0f);
+    constexpr int kBlock = 256;
+    prepare (kRate, kBlock, false);
+    const int latency = processor.getLatencySamples();
+    ASSERT_EQ (latency, 480); // longer than a block: the bad samples come out of the line later
+
+    struct Bad { int channel, position; float value; };
+    const Bad bad[] = { { 0, 3, std::numeric_limits<float>::quiet_NaN() },
+                        { 1, 4, std::numeric_limits<float>::infinity() },
+                        { 0, 5, -std::numeric_limits<float>::infinity() },
+                        { 1, 300, std::numeric_limits<float>::quiet_NaN() } };
+    const auto expectedInput = [&] (int channel, int position)
+    {
+        for (const auto& b : bad)
+            if (b.channel == channel && b.position == position)
+                return 0.0f;
+        return twv::test::testSignal (channel, position);
+    };
+
+    for (int b = 0; b < 4; ++b)
+    {
+        auto block = signalBlock (2, b * kBlock, kBlock);
+        for (const auto& one : bad)
+            if (one.position / kBlock == b)
+                block.setSample (one.channel, one.position % kBlock, one.value);
+        juce::MidiBuffer midi;
+        processor.processBlockBypassed (block, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < kBlock; ++i)
+            {
+                const int source = b * kBlock + i - latency;
+                const float expected = source < 0 ? 0.0f : expectedInput (ch, source);
+                ASSERT_EQ (block.getSample (ch, i), expected) << "block " << b << " channel " << ch << " sample " << i;
+            }
+    }
+}
+
+// Frozen from the start (a preset of the frozen category just loaded, a session reopened, a
+// bounce): the buffer path records its first window, plays it, and then holds exactly that window.
+TEST_F (Callback, FrozenFactoryPresetsSoundAfterTheirFirstWindowAndThenRepeat)
+{
+    constexpr int kBlock = 512;
+    constexpr int kWindowsAfterTheFirst = 2;
+    const auto& book = FactoryPresetData::book();
+    std::mt19937 generator (11);
+    std::uniform_real_distribution<float> noise (-0.5f, 0.5f);
+    int frozen = 0;
+    for (const auto& entry : book.entries)
+    {
+        if (! entry.params.contains ("freeze"))
+            continue;
+        ++frozen;
+        SCOPED_TRACE (entry.name.toStdString());
+        OSTidewendAudioProcessor p;
+        const auto state = FactoryPresetData::stateXml (p, p.apvts.state.getType(), entry, nullptr);
+        ASSERT_NE (state, nullptr);
+        p.apvts.replaceState (juce::ValueTree::fromXml (*state));
+        ASSERT_TRUE (p.apvts.getRawParameterValue ("freeze")->load() > 0.5f);
+        // Only what the plug-in adds, so the dry noise cannot stand in for it.
+        ASSERT_TRUE (twv::test::setPlain (p, "mix", 100.0f));
+        p.prepareToPlay (kRate, kBlock);
+
+        const auto& recorder = p.reverseEngine.bufferReverser;
+        std::optional<std::int64_t> heldStart, heldWritten;
+        int heldSamples = 0;
+        float peakAfterFirstWindow = 0.0f;
+        juce::AudioBuffer<float> block (2, kBlock);
+        for (int b = 0; heldSamples < (kWindowsAfterTheFirst + 1) * p.reverseEngine.windowLength; ++b)
+        {
+            ASSERT_LT (b * kBlock, 30 * static_cast<int> (kRate)) << "no window in 30 s";
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < kBlock; ++i)
+                    block.setSample (ch, i, noise (generator));
+            juce::MidiBuffer midi;
+            p.processBlock (block, midi);
+            if (! heldStart.has_value())
+            {
+                if (recorder.lastStart >= 0)
+                {
+                    heldStart = recorder.lastStart;
+                    heldWritten = recorder.written;
+                }
+                continue;
+            }
+            // The first window's own block is skipped: the next window may still be fading in.
+            heldSamples += kBlock;
+            EXPECT_EQ (recorder.lastStart, *heldStart) << "every window repeats the first";
+            EXPECT_EQ (recorder.written, *heldWritten) << "recording stays paused";
+            peakAfterFirstWindow = std::max (peakAfterFirstWindow, block.getMagnitude (0, kBlock));
+        }
+        EXPECT_GE (*heldWritten, p.reverseEngine.windowLength) << "the first window was recorded whole";
+        EXPECT_GT (peakAfterFirstWindow, 0.01f);
+    }
+    EXPECT_EQ (frozen, 15);
 }
 
 TEST_F (Callback, StoppedEngineFreezesTheTimelineButNotTheMeter)

@@ -150,6 +150,29 @@ TEST (ReverseEngine, FreezeRepeatsTheWindowThatWasPlaying)
     EXPECT_EQ (h.engine.bufferReverser.written, 320) << "recording pauses while frozen";
 }
 
+// Frozen before any window exists: recording goes on until the first window is complete, which
+// then plays and is held as any frozen window is.
+TEST (ReverseEngine, FreezeFromAFreshStartHoldsTheFirstWindow)
+{
+    constexpr int window = 100;
+    constexpr int crossfade = 10;
+    EngineHarness h;
+    Settings s = bufferOnly (window, crossfade);
+    s.freeze = true;
+    h.settleGains (s);
+    const auto out = h.run (positionRamp (800), s);
+
+    for (int i = 0; i < window; ++i)
+        ASSERT_EQ (out.left[(size_t) i], 0.0f) << "nothing plays before the first window";
+    for (int begin : { 100, 200, 300, 400, 500, 600, 700 })
+        for (int j = crossfade; j < window; ++j)
+            ASSERT_EQ (out.left[(size_t) (begin + j)], static_cast<float> (window - j)) << "window " << begin << " step " << j;
+    for (int j = 0; j < window; ++j)
+        ASSERT_EQ (out.left[(size_t) (300 + j)], out.left[(size_t) (600 + j)]);
+
+    EXPECT_EQ (h.engine.bufferReverser.written, window) << "recording pauses once the first window begins";
+}
+
 TEST (ReverseEngine, RefreshLongerThanTheWindowReplaysTheSameStart)
 {
     constexpr int window = 100;
