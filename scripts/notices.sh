@@ -35,6 +35,8 @@ declare -A shared_names=(
   [libbrotlidec]="Brotli|MIT License"
   [libbrotlicommon]="Brotli|MIT License"
   [libasound]="ALSA library|GNU Lesser General Public License, version 2.1 or later"
+  [libcurl-gnutls]="libcurl|curl License (MIT/X derivative)"
+  [libcrypto]="OpenSSL libcrypto|Apache License 2.0"
 )
 
 # Built in statically (in this order before the shared libraries): name | licence | text file.

@@ -1,6 +1,8 @@
+#include "update/BuildSettings.h"
 #include "update/JobReaper.h"
 #include "update/JobRunner.h"
 #include "update/ProgressReports.h"
+#include "update/UpdateJobs.h"
 
 #include "update/ReportRecorder.h"
 
@@ -216,5 +218,15 @@ TEST_F (JobRunnerTest, ProgressAfterTheStopAsksToStopAndPostsNothing)
     EXPECT_EQ (answer.load(), 0);
     twv::test::pumpMessages (50);
     EXPECT_TRUE (recorder.progress.isEmpty());
+}
+TEST_F (JobRunnerTest, ABuildWithoutItsSettingsAsksNobodyAndSaysSo)
+{
+    if (updateListAddress().isNotEmpty() && ! kUpdatePublicKey().isEmpty())
+        GTEST_SKIP() << "this build is set up to check for updates";
+
+    JobRunner runner (recorder);
+    runner.startJob (makeCheckJob ({ updateListAddress(), kUpdatePublicKey(), "linux-x64", std::nullopt, "TidewendPello", *Version::parse ("1.0.1") }));
+    EXPECT_TRUE (pumpUntil ([&] { return recorder.lines.size() == 1; }, 5000));
+    EXPECT_EQ (recorder.lines, juce::StringArray ("listRefused: this build is not set up to check for updates"));
 }
 } // namespace
