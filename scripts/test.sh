@@ -61,7 +61,8 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     echo "address and undefined-behaviour sanitizers: all tests passed"
 
     echo "== thread sanitizer"
-    tsan_targets=(test_concurrency test_plugin_callback test_plugin_state test_plugin_presets test_editor_window test_update_jobs test_update_cardhttps)
+    tsan_targets=(test_concurrency test_plugin_callback test_plugin_state test_plugin_presets test_editor_widgets
+        test_editor_undo test_editor_window test_update_jobs test_update_cardhttps)
     cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
         -DTWV_BUILD_BENCHMARKS=OFF
     cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"

@@ -2,6 +2,7 @@
 
 #include "editor/look/Colours.h"
 #include "editor/look/LookAndFeel.h"
+#include "editor/LayoutTables.h"
 #include "editor/look/Placement.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ constexpr float kLowestDb = -100.0f;
 constexpr float kDbSpan = -Meter::kFloorDb;
 constexpr int kLastGreenLed = 10;
 constexpr int kLastOrangeLed = 12;
+// How far an LED's glow reaches from its centre, in panel units.
+constexpr float kLedReach = 7.0f;
 } // namespace
 
 Meter::Meter (const TimelineRing& ringToRead) : ring (ringToRead)
@@ -60,18 +63,60 @@ void Meter::timerCallback()
     repaint();
 }
 
+void Meter::preparePictures (const Placement& placement, float pixelScale)
+{
+    if (placement.bounds == picturedBounds && placement.scale == picturedScale && pixelScale == picturedPixelScale
+        && placement.element == picturedElement)
+        return;
+
+    picturedBounds = placement.bounds;
+    picturedScale = placement.scale;
+    picturedPixelScale = pixelScale;
+    picturedElement = placement.element;
+
+    const auto reach = kLedReach * placement.scale;
+    for (int index = 0; index < static_cast<int> (pictures.size()); ++index)
+    {
+        auto& picture = pictures[static_cast<size_t> (index)];
+        picture = {};
+        const auto* row = findLed (placement.element->id, index);
+        if (row == nullptr)
+            continue;
+
+        // Whole device pixels around the centre, so the copy lands on the pixels the disc covers.
+        const auto centre = placement.map ({ row->x, row->y }) * pixelScale;
+        const juce::Point<float> corner { std::floor (centre.x - reach * pixelScale) - 1.0f,
+                                          std::floor (centre.y - reach * pixelScale) - 1.0f };
+        const auto side = static_cast<int> (std::ceil (2.0f * reach * pixelScale)) + 3;
+
+        picture.image = juce::Image (juce::Image::ARGB, side, side, true);
+        picture.topLeft = corner / pixelScale;
+        juce::Graphics g (picture.image);
+        g.addTransform (juce::AffineTransform::scale (pixelScale).translated (-corner));
+        // The meter sits in a window of the plate, so its LEDs are not raised.
+        LookAndFeel::led (g, placement, index, ledColour (index % kLedsPerColumn), false);
+    }
+}
+
 void Meter::paint (juce::Graphics& g)
 {
     const auto placement = placementOf (*this);
     if (placement.element == nullptr)
         return;
 
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    preparePictures (placement, pixelScale);
+
     for (int c = 0; c < kColumns; ++c)
     {
         const auto count = litCount (levels[static_cast<size_t> (c)]);
-        // The meter sits in a window of the plate, so its LEDs are not raised.
         for (int j = 0; j < count; ++j)
-            LookAndFeel::led (g, placement, j + kLedsPerColumn * c, ledColour (j), false);
+        {
+            const auto& picture = pictures[static_cast<size_t> (j + kLedsPerColumn * c)];
+            if (picture.image.isValid())
+                g.drawImageTransformed (picture.image, juce::AffineTransform::scale (1.0f / pixelScale)
+                                                           .translated (picture.topLeft));
+        }
     }
 }
 } // namespace twv

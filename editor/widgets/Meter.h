@@ -8,6 +8,8 @@
 
 namespace twv
 {
+struct Placement;
+
 // Two columns of 14 LEDs, input and wet, lit from the ring's peaks: each frame takes the peaks
 // the audio thread raised since the last one (resetting them), jumps up to a new peak at once
 // and falls by a fixed factor per frame otherwise.
@@ -38,9 +40,24 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
+    // Each LED drawn once, by the look, into its own small picture at its exact place, and then
+    // only copied while it is lit: a frame of drawn discs and gradients costs more than a frame
+    // has. The pictures are made again when the placement or the display's pixel scale changes.
+    struct LedPicture
+    {
+        juce::Image image;
+        juce::Point<float> topLeft;
+    };
+
     void timerCallback() override;
+    void preparePictures (const Placement& placement, float pixelScale);
 
     const TimelineRing& ring;
     std::array<float, kColumns> levels {};
+    std::array<LedPicture, kColumns * kLedsPerColumn> pictures;
+    juce::Rectangle<float> picturedBounds;
+    float picturedScale = 0.0f;
+    float picturedPixelScale = 0.0f;
+    const void* picturedElement = nullptr;
 };
 } // namespace twv

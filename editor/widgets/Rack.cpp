@@ -1,5 +1,6 @@
 #include "editor/widgets/Rack.h"
 
+#include "editor/LayoutTables.h"
 #include "editor/look/Colours.h"
 #include "editor/look/Icons.h"
 #include "editor/look/LookAndFeel.h"
@@ -9,6 +10,10 @@
 
 namespace twv
 {
+static_assert (Rack::kModuleCount == kRackModuleCount);
+const std::array<const char*, Rack::kModuleCount>& Rack::kPrefixes = kRackPrefixes;
+const std::array<const char*, Rack::kModuleCount>& Rack::kModules = kRackModuleNames;
+
 namespace
 {
 const juce::String followSuffix { "Follow" };
@@ -198,12 +203,17 @@ void Rack::mouseDown (const juce::MouseEvent& event)
         onSelect (selected);
 }
 
-juce::String Rack::getTooltip()
+juce::String Rack::tooltipAt (juce::Point<float> position) const
 {
-    const auto cell = cellContaining (getMouseXYRelative().toFloat(), static_cast<float> (getWidth()));
+    const auto cell = cellContaining (position, static_cast<float> (getWidth()));
     if (cell < 0 || ! moduleTooltip)
         return {};
     return moduleTooltip (kModules[static_cast<size_t> (cell)]);
+}
+
+juce::String Rack::getTooltip()
+{
+    return tooltipAt (getMouseXYRelative().toFloat());
 }
 
 void Rack::paint (juce::Graphics& g)

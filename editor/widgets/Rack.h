@@ -1,7 +1,5 @@
 #pragma once
 
-#include "editor/LayoutTables.h"
-
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,9 +16,10 @@ namespace twv
 class Rack : public juce::Component, public juce::TooltipClient, private juce::Timer
 {
 public:
-    static constexpr int kModuleCount = kRackModuleCount;
-    static constexpr const std::array<const char*, kModuleCount>& kPrefixes = kRackPrefixes;
-    static constexpr const std::array<const char*, kModuleCount>& kModules = kRackModuleNames;
+    static constexpr int kModuleCount = 24;
+    // The modules' parameter prefixes and display names, by module index: the layout tables'.
+    static const std::array<const char*, kModuleCount>& kPrefixes;
+    static const std::array<const char*, kModuleCount>& kModules;
     static constexpr int kRefreshHz = 10;
 
     explicit Rack (juce::AudioProcessorValueTreeState& state);
@@ -50,6 +49,9 @@ public:
     // (-1 outside every cell), for a view of the given width.
     static int nearestCell (juce::Point<float> position, float viewWidth) noexcept;
     static int cellContaining (juce::Point<float> position, float viewWidth) noexcept;
+
+    // The tooltip for a point of the view: its cell's, or none outside every cell.
+    juce::String tooltipAt (juce::Point<float> position) const;
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;

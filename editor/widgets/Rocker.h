@@ -39,7 +39,6 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-
     int positionCount;
     int position = 0;
     std::unique_ptr<juce::ParameterAttachment> attachment;

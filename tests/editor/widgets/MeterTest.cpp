@@ -1,11 +1,15 @@
 #include "editor/widgets/Meter.h"
 
+#include "editor/look/Placement.h"
+
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -118,6 +122,48 @@ TEST_F (MeterTest, LightsItsLedsFlatAtTheirPoints)
     EXPECT_TRUE (twv::test::closeTo (coreAt (12), twv::Colours::orange, 6));
     EXPECT_LT (coreAt (13).getAlpha(), 40) << "the input column stops at 13";
     EXPECT_TRUE (twv::test::closeTo (coreAt (14 + 13), twv::Colours::red, 6));
+}
+
+// The meter copies pictures of its LEDs; what shows must be what the look draws in their place.
+TEST_F (MeterTest, ShowsWhatTheLookDrawsAtAnyPixelScale)
+{
+    writePeaks (ring, 0.3f, 1.0f);
+    meter.takePeaks();
+
+    for (const auto [scale, pixelScale] : { std::pair { 2.0f, 1.0f }, std::pair { 1.0f, 2.0f }, std::pair { 1.5f, 1.0f } })
+    {
+        twv::test::place (meter, "busMeter", scale);
+        const auto shown = twv::test::paintedAt (meter, pixelScale);
+
+        juce::Image drawn (juce::Image::ARGB, shown.getWidth(), shown.getHeight(), true);
+        {
+            juce::Graphics g (drawn);
+            g.addTransform (juce::AffineTransform::scale (pixelScale));
+            const auto placement = twv::placementOf (meter);
+            for (int c = 0; c < twv::Meter::kColumns; ++c)
+                for (int j = 0; j < twv::Meter::litCount (meter.level (c)); ++j)
+                    twv::LookAndFeel::led (g, placement, j + twv::Meter::kLedsPerColumn * c, twv::Meter::ledColour (j),
+                                           false);
+        }
+
+        // Positions far from the origin round a disc's edge differently by a few levels; anything
+        // misplaced, missing or extra differs by far more, over many pixels.
+        int worst = 0;
+        int differing = 0;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+            {
+                const auto a = shown.getPixelAt (x, y);
+                const auto b = drawn.getPixelAt (x, y);
+                const auto difference = std::max ({ std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                                    std::abs (a.getGreen() - b.getGreen()),
+                                                    std::abs (a.getBlue() - b.getBlue()) });
+                worst = std::max (worst, difference);
+                differing += difference > 3 ? 1 : 0;
+            }
+        EXPECT_LE (worst, 40) << "scale " << scale << ", pixel scale " << pixelScale;
+        EXPECT_LE (differing, 4 * 27) << "a few edge pixels of the 27 lit LEDs at most";
+    }
 }
 
 TEST_F (MeterTest, WithoutALayoutRowItDrawsNothing)
