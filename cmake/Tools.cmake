@@ -6,11 +6,12 @@ if(TWV_RENDER_SOURCES)
     target_link_libraries(twv_render PRIVATE twv_product)
 endif()
 
-# Opens the editor in a window and writes its component tree and a screenshot.
-file(GLOB TWV_HARNESS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/harness/*.cpp)
-if(TWV_HARNESS_SOURCES)
-    add_executable(twv_harness ${TWV_HARNESS_SOURCES})
-    target_link_libraries(twv_harness PRIVATE twv_product X11)
+# The update card over a stand-in for the editor, for looking at it state by state.
+file(GLOB TWV_UPDATE_CARD_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/update-card/*.cpp)
+if(TWV_UPDATE_CARD_SOURCES)
+    add_executable(twv_update_card ${TWV_UPDATE_CARD_SOURCES})
+    target_link_libraries(twv_update_card PRIVATE twv_product)
+    target_compile_options(twv_update_card PRIVATE ${TWV_WARNING_FLAGS})
 endif()
 
 # The panel art: tools/art draws the committed pictures under resources/pictures.
@@ -19,6 +20,13 @@ if(TWV_ART_SOURCES)
     add_executable(twv_art ${TWV_ART_SOURCES})
     target_link_libraries(twv_art PRIVATE twv_product)
     target_compile_options(twv_art PRIVATE ${TWV_WARNING_FLAGS})
+endif()
+
+# Opens the editor in a window and writes its component tree and a screenshot.
+file(GLOB TWV_HARNESS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/harness/*.cpp)
+if(TWV_HARNESS_SOURCES)
+    add_executable(twv_harness ${TWV_HARNESS_SOURCES})
+    target_link_libraries(twv_harness PRIVATE twv_product X11)
 endif()
 
 if(TWV_BUILD_BENCHMARKS)

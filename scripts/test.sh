@@ -63,14 +63,18 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     echo "address and undefined-behaviour sanitizers: all tests passed"
 
     echo "== thread sanitizer"
-    tsan_targets=(test_concurrency test_plugin_callback test_plugin_state test_plugin_presets test_update_jobs
-        test_editor_widgets test_editor_undo test_editor_window)
+    tsan_targets=(test_concurrency test_plugin_callback test_plugin_state test_plugin_presets test_editor_widgets
+        test_editor_undo test_editor_window test_update_jobs test_update_cardhttps)
     cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
         -DTWV_BUILD_BENCHMARKS=OFF
     cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
     for t in "${tsan_targets[@]}"; do
+        # A program whose folder has a ctest wrapper runs through it, as ctest runs it (77: skipped).
+        wrapper="$root/tests/$(echo "${t#test_}" | tr _ /)/ctest-wrapper.sh"
+        run=("$build-tsan/$t")
+        [ -f "$wrapper" ] && run=(bash "$wrapper" "$build-tsan/$t")
         TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" HOME="$scratch/home" \
-            with_display "$build-tsan/$t" --gtest_brief=1
+            with_display "${run[@]}" --gtest_brief=1 || [ $? -eq 77 ]
     done
     echo "thread sanitizer: all tests passed"
 

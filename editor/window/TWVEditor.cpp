@@ -6,10 +6,14 @@
 TWVEditor::TWVEditor (OSTidewendAudioProcessor& plugin, juce::AudioProcessorValueTreeState& state)
     : juce::AudioProcessorEditor (plugin),
       presetManager (plugin),
-      panel (state, plugin.timelineRing, &plugin.midiLearn, &presetManager)
+      panel (state, plugin.timelineRing, &plugin.midiLearn, &presetManager),
+      updateChecker ("Tidewend", JucePlugin_VersionString, *this, &cardLook)
 {
     panel.setComponentID ("twvface");
     addAndMakeVisible (panel);
+
+    // The preset file menu's update item is the only way a check starts.
+    panel.onCheckForUpdates = [this] { updateChecker.checkNow(); };
 
     setResizable (true, true);
     panel.onWindowScale = [this] (float scale) { applyScale (static_cast<double> (scale)); };

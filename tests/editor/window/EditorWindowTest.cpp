@@ -73,7 +73,6 @@ TEST_F (EditorWindow, TheScaleHookAppliesTheSizeRules)
                              editor->getFace().widgetFor ("mix")->getProperties()[PlacementProperty::scale])),
                          static_cast<float> (c.width) / 1000.0f);
     }
-    EXPECT_FALSE (editor->getFace().onCheckForUpdates != nullptr);
 }
 
 TEST_F (EditorWindow, ACornerDragKeepsTheProportionWithinTheLimits)

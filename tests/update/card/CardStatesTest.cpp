@@ -1,0 +1,223 @@
+// Every report and action the card shows, from the state it arrives in: the checker's state, the
+// card's texts, which of its children show and where the keyboard focus goes.
+
+#include "CardFixture.h"
+
+#include <functional>
+
+using namespace ostrel::update;
+using namespace ostrel::update::test;
+using State = UpdateChecker::State;
+
+namespace
+{
+const juce::String E = juce::String::charToString (static_cast<juce::juce_wchar> (0x2026));
+
+Verdict verdictOf (Verdict::Kind kind, const juce::String& minOs = {})
+{
+    auto verdict = harness::sampleVerdict (kind);
+    verdict.installer.minOs = minOs;
+    return verdict;
+}
+
+struct Row
+{
+    const char* name;
+    const char* from; // the state the report arrives in, as the harness drives to it
+    std::function<void (UpdateChecker&)> act;
+    State state;
+    juce::String title;
+    juce::String message;
+    juce::String primary;
+    juce::String secondary;
+    bool notes = false;
+    bool progress = false;
+};
+
+const std::vector<Row>& rows()
+{
+    static const std::vector<Row> table {
+        { "checkNow", "idle", [] (UpdateChecker& c) { c.checkNow(); }, State::checking,
+          "Checking for updates" + E, "Asking the Ostrel update server for the latest version.", "", "Cancel" },
+        { "not listed", "checking",
+          [] (UpdateChecker& c) { c.listChecked (Verdict {}, { "downloads.example.com" }, "linux-x64", {}); },
+          State::upToDate, "You're up to date (1.0.1)", "There is no newer version of this plug-in.", "OK", "" },
+        { "up to date", "checking",
+          [] (UpdateChecker& c) { c.listChecked (verdictOf (Verdict::Kind::upToDate), {}, "linux-x64", {}); },
+          State::upToDate, "You're up to date (1.0.1)", "There is no newer version of Tidewend Vantel.", "OK", "" },
+        { "available", "checking",
+          [] (UpdateChecker& c) { c.listChecked (verdictOf (Verdict::Kind::available), {}, "linux-x64", {}); },
+          State::available, "Version 1.2.0 is available", "You have 1.0.1. What's new:", "Download and install", "Later", true },
+        { "no installer, macOS", "checking",
+          [] (UpdateChecker& c) { c.checked (verdictOf (Verdict::Kind::noInstaller), "mac-universal", {}); },
+          State::failed, "Version 1.2.0 is available",
+          "There is no installer for macOS in this update yet. Please get it from the download page.", "Open download page", "Close" },
+        { "no installer, Windows", "checking",
+          [] (UpdateChecker& c) { c.checked (verdictOf (Verdict::Kind::noInstaller), "win-x64", {}); },
+          State::failed, "Version 1.2.0 is available",
+          "There is no installer for Windows in this update yet. Please get it from the download page.", "Open download page", "Close" },
+        { "no installer, Linux", "checking",
+          [] (UpdateChecker& c) { c.checked (verdictOf (Verdict::Kind::noInstaller), "linux-x64", {}); },
+          State::failed, "Version 1.2.0 is available",
+          "There is no installer for Linux in this update yet. Please get it from the download page.", "Open download page", "Close" },
+        { "needs a newer system", "checking",
+          [] (UpdateChecker& c) { c.checked (verdictOf (Verdict::Kind::needsNewerOs, "14"), "mac-universal", Version::parse ("13.6")); },
+          State::failed, "Version 1.2.0 needs a newer macOS",
+          "It needs macOS 14 or later, and this computer has 13.6. The version you have keeps working.", "Open download page", "Close" },
+        { "needs a newer system, its own unknown", "checking",
+          [] (UpdateChecker& c) { c.checked (verdictOf (Verdict::Kind::needsNewerOs, "14"), "mac-universal", std::nullopt); },
+          State::failed, "Version 1.2.0 needs a newer macOS",
+          "It needs macOS 14 or later. The version you have keeps working.", "Open download page", "Close" },
+        { "fetch failed", "checking",
+          [] (UpdateChecker& c) { c.fetchFailed ("the update server answered 404"); },
+          State::failed, "Couldn't check for updates",
+          "No answer from the update server (the update server answered 404). Check your internet connection and try again, "
+          "or get the latest version from the download page.",
+          "Open download page", "Close" },
+        { "list refused", "checking",
+          [] (UpdateChecker& c) { c.listRefused ("the update list's signature does not verify"); },
+          State::failed, "Couldn't check for updates",
+          "The update information could not be verified (the update list's signature does not verify), so nothing was downloaded. "
+          "Please get the latest version from the download page.",
+          "Open download page", "Close" },
+        { "download and install", "available", [] (UpdateChecker& c) { c.primaryClicked(); }, State::downloading,
+          "Downloading Tidewend Vantel 1.2.0" + E, "You can keep working while it downloads.", "", "Cancel", false, true },
+        { "download refused", "downloading", [] (UpdateChecker& c) { c.downloadRefused(); }, State::failed,
+          "Download refused", "The installer's address is not one we trust.", "Open download page", "Close" },
+        { "download failed", "downloading",
+          [] (UpdateChecker& c) { c.downloadFailed ("the download stopped part way (10 of 20 bytes)"); },
+          State::failed, "The download didn't finish",
+          "The update could not be downloaded (the download stopped part way (10 of 20 bytes)). Nothing was installed. "
+          "Try again, or get the installer from the download page.",
+          "Open download page", "Close" },
+        { "verifying the download", "downloading", [] (UpdateChecker& c) { c.downloadVerifying(); }, State::verifying,
+          "Checking the download" + E, "Making sure it is exactly the signed release.", "", "", false, true },
+        { "download ready", "verifying", [] (UpdateChecker& c) { c.downloadReady ("/tmp/TidewendPello-1.2.0-Setup.exe"); },
+          State::readyToInstall, "Close your DAW to finish",
+          "The installer opens next. Save your session and quit your DAW (and any other app using Tidewend Vantel) before you click "
+          "Install -- a plug-in that is in use cannot be replaced.",
+          "Open the installer", "Later" },
+        { "download not verified", "verifying", [] (UpdateChecker& c) { c.hashRefused(); }, State::failed,
+          "The download could not be verified",
+          "It did not match the signed update information, so it was deleted and not opened. Try again, or get the installer from "
+          "the download page.",
+          "Open download page", "Close" },
+        { "open the installer", "readyToInstall", [] (UpdateChecker& c) { c.primaryClicked(); }, State::verifying,
+          "Checking the download" + E, "Making sure it is exactly the signed release.", "", "", false, true },
+        { "installer opened", "readyToInstall",
+          [] (UpdateChecker& c)
+          {
+              c.setInstallerLauncher ([] (const juce::File&) { return juce::String(); });
+              c.primaryClicked();
+              c.installerChecked (true, juce::File ("/tmp/TidewendPello-1.2.0-Setup.exe"));
+          },
+          State::installerOpened, "The installer is open",
+          "Save your work, close your DAW, then follow the installer's steps. Tidewend Vantel 1.2.0 is ready the next time you open your DAW.",
+          "OK", "" },
+        { "installer refused by the system", "readyToInstall",
+          [] (UpdateChecker& c)
+          {
+              c.setInstallerLauncher ([] (const juce::File&) { return juce::String ("Linux builds do not open installers"); });
+              c.primaryClicked();
+              c.installerChecked (true, juce::File ("/tmp/TidewendPello-1.2.0-Setup.exe"));
+          },
+          State::failed, "The installer didn't open",
+          "Linux builds do not open installers. It is saved at /tmp/TidewendPello-1.2.0-Setup.exe -- you can open it from there, "
+          "or get it from the download page.",
+          "Open download page", "Close" },
+        { "check again when up to date", "upToDate", [] (UpdateChecker& c) { c.checkNow(); }, State::checking,
+          "Checking for updates" + E, "Asking the Ostrel update server for the latest version.", "", "Cancel" },
+    };
+    return table;
+}
+
+class CardStates : public CardTest
+{
+};
+
+TEST_F (CardStates, EachReportShowsItsStateTextsChildrenAndFocus)
+{
+    for (const auto& row : rows())
+    {
+        SCOPED_TRACE (row.name);
+        make ("1.0.1");
+        driveTo (row.from);
+        row.act (checker());
+
+        EXPECT_EQ (checker().getState(), row.state);
+        ASSERT_TRUE (cardShows());
+        auto& c = card();
+        EXPECT_EQ (c.getBounds(), host->getLocalBounds());
+        EXPECT_EQ (c.getTitle().getText(), row.title);
+        EXPECT_EQ (c.getMessage().getText(), row.message);
+        EXPECT_EQ (c.getPrimary().getButtonText(), row.primary);
+        EXPECT_EQ (c.getSecondary().getButtonText(), row.secondary);
+        EXPECT_TRUE (c.getTitle().isVisible());
+        EXPECT_TRUE (c.getMessage().isVisible());
+        EXPECT_EQ (c.getPrimary().isVisible(), row.primary.isNotEmpty());
+        EXPECT_EQ (c.getSecondary().isVisible(), row.secondary.isNotEmpty());
+        EXPECT_EQ (c.getNotes().isVisible(), row.notes);
+        EXPECT_EQ (c.getBar().isVisible(), row.progress);
+        EXPECT_EQ (c.getStatus().isVisible(), row.progress);
+
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (row.primary.isNotEmpty())
+            EXPECT_EQ (focused, &c.getPrimary());
+        else
+            EXPECT_EQ (focused, &c);
+    }
+}
+
+TEST_F (CardStates, ABuildVersionThatIsNoVersionFailsWithoutAsking)
+{
+    make ("1.0.1-beta");
+    checker().checkNow();
+    EXPECT_EQ (checker().getState(), State::failed);
+    EXPECT_EQ (card().getTitle().getText(), "Couldn't check for updates");
+    EXPECT_EQ (card().getMessage().getText(), "This build's version (1.0.1-beta) is not a version number.");
+    EXPECT_EQ (log->starts(), 0);
+}
+
+TEST_F (CardStates, NotesShowTheReleaseNotesOrSayThereAreNone)
+{
+    driveTo ("available");
+    EXPECT_EQ (card().getNotes().getText(), harness::sampleRelease().notes);
+
+    make ("1.0.1");
+    checker().checkNow();
+    auto verdict = verdictOf (Verdict::Kind::available);
+    verdict.release.notes = {};
+    checker().listChecked (verdict, {}, "linux-x64", {});
+    EXPECT_EQ (card().getNotes().getText(), "(No release notes.)");
+}
+
+TEST_F (CardStates, ProgressReadsInDecimalMegabytes)
+{
+    driveTo ("available");
+    checker().primaryClicked();
+    EXPECT_EQ (card().getStatus().getText(), "0.0 of 45.6 MB");
+    EXPECT_EQ (card().getBar().value, 0.0);
+
+    checker().downloadProgress (12345678);
+    EXPECT_EQ (checker().getState(), State::downloading);
+    EXPECT_EQ (card().getStatus().getText(), "12.3 of 45.6 MB");
+    EXPECT_NEAR (card().getBar().value, 12345678.0 / 45600000.0, 1e-12);
+
+    checker().downloadVerifying();
+    EXPECT_EQ (card().getStatus().getText(), "Checking size and checksum" + E);
+    EXPECT_LT (card().getBar().value, 0.0);
+}
+
+TEST_F (CardStates, AnInstallerOfNoKnownSizeShowsNoProgress)
+{
+    checker().checkNow();
+    auto verdict = verdictOf (Verdict::Kind::available);
+    verdict.installer.size = 0;
+    checker().listChecked (verdict, {}, "linux-x64", {});
+    checker().primaryClicked();
+    checker().downloadProgress (5000000);
+    EXPECT_EQ (checker().getProgress(), 0.0);
+    EXPECT_EQ (checker().getReceived(), 5000000);
+    EXPECT_EQ (card().getStatus().getText(), "5.0 of 0.0 MB");
+}
+} // namespace

@@ -1,0 +1,149 @@
+// The card driven as a user drives it, over the local HTTPS server of ctest-wrapper.sh: check,
+// download, open; cancel during a download; close the editor during a stalled one. Run alone,
+// the tests skip.
+
+#include "tests/update/card/CardFixture.h"
+#include "update/DownloadFiles.h"
+#include "update/JobReaper.h"
+#include "update/Platform.h"
+
+#include "update/ReportRecorder.h"
+#include "update/SignedLists.h"
+
+using namespace ostrel::update;
+using namespace ostrel::update::test;
+using State = UpdateChecker::State;
+
+namespace
+{
+const juce::String kServer = "https://updates.test";
+const juce::String kProduct = "TidewendPello";
+constexpr juce::int64 kInstallerSize = 300000;
+constexpr juce::int64 kStallBodySize = 200000; // as test_server.py sends it
+constexpr int kReplyMs = 10000;
+// Closing the card or the editor during a stalled transfer returns well inside this.
+constexpr juce::uint32 kPromptStopMs = 2000;
+
+juce::File serverRoot()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("TWV_TEST_SERVER_ROOT", {}));
+}
+
+class CardOverHttps : public twv::test::JuceTest
+{
+protected:
+    CardOverHttps() { harness::actAsStandaloneApplication(); }
+
+    void SetUp() override
+    {
+        if (serverRoot() == juce::File())
+            GTEST_SKIP() << "needs the test server of ctest-wrapper.sh";
+        juce::Random random (1);
+        installer.setSize (static_cast<size_t> (kInstallerSize));
+        random.fillBitsRandomly (installer.getData(), installer.getSize());
+        ASSERT_TRUE (serverRoot().getChildFile ("files").createDirectory().wasOk());
+        ASSERT_TRUE (serverRoot().getChildFile ("files/installer.bin").replaceWithData (installer.getData(), installer.getSize()));
+        updatesFolder().deleteRecursively (false);
+    }
+
+    void TearDown() override { host.reset(); }
+
+    // Publishes a signed list whose release is this platform's installer at the path.
+    void publish (const juce::String& path, juce::int64 size)
+    {
+        const auto platforms = "{\"" + juce::String (kPlatformKey) + "\":" + installerJson (kServer + path, size, digestOf (installer)) + "}";
+        const auto list = signedList (key, payloadJson ("updates.test", kProduct, "1.0.2", platforms));
+        const auto file = serverRoot().getChildFile ("updates/manifest.json");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithText (list));
+
+        UpdateSettings settings { kServer + "/updates/manifest.json", key.publicKey, "https://updates.test/" };
+        host = std::make_unique<harness::HarnessHost> ("1.0.1", settings);
+        host->addToDesktop (0);
+        host->setVisible (true);
+    }
+
+    UpdateChecker& checker() { return host->checker; }
+    UpdateChecker::Overlay& card() { return *checker().getCard(); }
+
+    bool waitFor (State state) { return pumpUntil ([this, state] { return checker().getState() == state; }, kReplyMs); }
+
+    juce::Array<juce::File> downloads() const
+    {
+        return updatesFolder().findChildFiles (juce::File::findDirectories, false, kProduct + "-*");
+    }
+
+    // Checks, takes the offer and waits until the download has begun.
+    void startDownload()
+    {
+        checker().checkNow();
+        ASSERT_TRUE (waitFor (State::available));
+        card().getPrimary().triggerClick();
+        ASSERT_TRUE (pumpUntil ([this] { return checker().getReceived() > 0; }, kReplyMs));
+        ASSERT_EQ (checker().getState(), State::downloading);
+    }
+
+    juce::MemoryBlock installer;
+    SigningKey key;
+    std::unique_ptr<harness::HarnessHost> host;
+};
+
+TEST_F (CardOverHttps, CheckDownloadAndOpenEndWithTheSavedInstallerOnLinux)
+{
+    publish ("/files/installer.bin", kInstallerSize);
+
+    checker().checkNow();
+    EXPECT_EQ (card().getTitle().getText(), "Checking for updates" + juce::String::charToString (static_cast<juce::juce_wchar> (0x2026)));
+    ASSERT_TRUE (waitFor (State::available));
+    EXPECT_EQ (card().getTitle().getText(), "Version 1.0.2 is available");
+    EXPECT_TRUE (card().getNotes().isVisible());
+    EXPECT_EQ (card().getNotes().getText(), "Fixes.");
+
+    card().getPrimary().triggerClick();
+    ASSERT_TRUE (waitFor (State::readyToInstall));
+    EXPECT_EQ (checker().getReceived(), kInstallerSize);
+    EXPECT_EQ (checker().getProgress(), 1.0);
+    const auto saved = checker().getDownloadedFile();
+    EXPECT_TRUE (saved.existsAsFile());
+    EXPECT_EQ (card().getPrimary().getButtonText(), "Open the installer");
+
+    card().getPrimary().triggerClick();
+    ASSERT_TRUE (waitFor (State::failed));
+    EXPECT_EQ (card().getTitle().getText(), "The installer didn't open");
+    EXPECT_EQ (card().getMessage().getText(), "Linux builds do not open installers. It is saved at " + saved.getFullPathName()
+                                                  + " -- you can open it from there, or get it from the download page.");
+    EXPECT_TRUE (saved.existsAsFile());
+}
+
+TEST_F (CardOverHttps, CancellingADownloadLeavesNothingAndNothingReopensTheCard)
+{
+    publish ("/stall-body", kStallBodySize);
+    startDownload();
+
+    const auto started = juce::Time::getMillisecondCounter();
+    card().getSecondary().triggerClick();
+    ASSERT_TRUE (pumpUntil ([this] { return checker().getState() == State::idle; }, kReplyMs));
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, kPromptStopMs);
+    EXPECT_FALSE (card().isVisible());
+    EXPECT_TRUE (downloads().isEmpty());
+
+    twv::test::pumpMessages (500);
+    EXPECT_EQ (checker().getState(), State::idle);
+    EXPECT_FALSE (card().isVisible());
+}
+
+TEST_F (CardOverHttps, ClosingTheEditorDuringAStalledDownloadEndsItAtOnce)
+{
+    publish ("/stall-body", kStallBodySize);
+    startDownload();
+
+    const auto started = juce::Time::getMillisecondCounter();
+    host.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, kPromptStopMs);
+    EXPECT_EQ (JobReaper::waitingCount(), 0);
+
+    // Whatever the job had queued finds no checker.
+    twv::test::pumpMessages (500);
+    EXPECT_TRUE (downloads().isEmpty());
+}
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "update/UpdateChecker.h"
+
+namespace ostrel::update
+{
+// What the update card shows in one state: its texts (an empty text is not shown) and whether
+// the release notes and the progress bar with its status line show.
+struct CardTexts
+{
+    juce::String title;
+    juce::String message;
+    juce::String primary;
+    juce::String secondary;
+    bool notes = false;
+    bool progress = false;
+};
+
+// The card's texts for the checker's state. The product's display name stands in the texts as
+// given, or as "this plug-in" when the list named none.
+CardTexts cardTextsFor (const UpdateChecker& checker);
+
+// Shown in place of empty release notes.
+inline constexpr const char* kNoReleaseNotes = "(No release notes.)";
+} // namespace ostrel::update
