@@ -66,26 +66,19 @@ if(TARGET test_host)
         TWV_LV2_URI="${TWV_LV2_URI}")
 endif()
 
-if(TARGET test_tools AND TARGET twv_render)
-    add_dependencies(test_tools twv_render)
-    target_compile_definitions(test_tools PRIVATE TWV_RENDER_PATH="$<TARGET_FILE:twv_render>")
-endif()
+# A test that runs one of the project's tools has it built first and gets its path.
+function(twv_test_runs_tool test tool definition)
+    if(TARGET ${test} AND TARGET ${tool})
+        add_dependencies(${test} ${tool})
+        target_compile_definitions(${test} PRIVATE ${definition}="$<TARGET_FILE:${tool}>")
+    endif()
+endfunction()
 
-if(TARGET test_tools AND TARGET twv_fuzz_seeds)
-    add_dependencies(test_tools twv_fuzz_seeds)
-    target_compile_definitions(test_tools PRIVATE TWV_FUZZ_SEEDS_PATH="$<TARGET_FILE:twv_fuzz_seeds>")
-endif()
-
-if(TARGET test_tools AND TARGET twv_harness)
-    add_dependencies(test_tools twv_harness)
-    target_compile_definitions(test_tools PRIVATE TWV_HARNESS_PATH="$<TARGET_FILE:twv_harness>")
-endif()
-
+twv_test_runs_tool(test_tools twv_render TWV_RENDER_PATH)
+twv_test_runs_tool(test_tools twv_fuzz_seeds TWV_FUZZ_SEEDS_PATH)
+twv_test_runs_tool(test_tools twv_harness TWV_HARNESS_PATH)
 # The art regeneration test runs the art tool into a scratch folder.
-if(TARGET test_editor_art AND TARGET twv_art)
-    add_dependencies(test_editor_art twv_art)
-    target_compile_definitions(test_editor_art PRIVATE TWV_ART_PATH="$<TARGET_FILE:twv_art>")
-endif()
+twv_test_runs_tool(test_editor_art twv_art TWV_ART_PATH)
 
 # The notices test lists what the built plug-in and stand-alone player load.
 if(TARGET test_editor_notices)

@@ -1,33 +1,24 @@
 # Command-line tools and the benchmark program; they link the same product library.
 
-file(GLOB TWV_RENDER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/render/*.cpp)
-if(TWV_RENDER_SOURCES)
-    add_executable(twv_render ${TWV_RENDER_SOURCES})
-    target_link_libraries(twv_render PRIVATE twv_product)
-endif()
+# One program per folder under tools/, linking the product library, held to the product's warnings.
+function(twv_add_tool name folder)
+    file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/${folder}/*.cpp)
+    if(sources)
+        add_executable(${name} ${sources})
+        target_link_libraries(${name} PRIVATE twv_product ${ARGN})
+        target_compile_options(${name} PRIVATE ${TWV_WARNING_FLAGS})
+    endif()
+endfunction()
 
+twv_add_tool(twv_render render)
 # The update card over a stand-in for the editor, for looking at it state by state.
-file(GLOB TWV_UPDATE_CARD_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/update-card/*.cpp)
-if(TWV_UPDATE_CARD_SOURCES)
-    add_executable(twv_update_card ${TWV_UPDATE_CARD_SOURCES})
-    target_link_libraries(twv_update_card PRIVATE twv_product)
-    target_compile_options(twv_update_card PRIVATE ${TWV_WARNING_FLAGS})
-endif()
-
+twv_add_tool(twv_update_card update-card)
 # The panel art: tools/art draws the committed pictures under resources/pictures.
-file(GLOB TWV_ART_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/art/*.cpp)
-if(TWV_ART_SOURCES)
-    add_executable(twv_art ${TWV_ART_SOURCES})
-    target_link_libraries(twv_art PRIVATE twv_product)
-    target_compile_options(twv_art PRIVATE ${TWV_WARNING_FLAGS})
-endif()
-
+twv_add_tool(twv_art art)
 # Opens the editor in a window and writes its component tree and a screenshot.
-file(GLOB TWV_HARNESS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/harness/*.cpp)
-if(TWV_HARNESS_SOURCES)
-    add_executable(twv_harness ${TWV_HARNESS_SOURCES})
-    target_link_libraries(twv_harness PRIVATE twv_product X11)
-endif()
+twv_add_tool(twv_harness harness X11)
+# Regenerates the fuzz targets' seed corpora and dictionaries (tests/fuzz/corpus, tests/fuzz/dict).
+twv_add_tool(twv_fuzz_seeds fuzz_seeds)
 
 if(TWV_BUILD_BENCHMARKS)
     find_package(benchmark QUIET)
@@ -36,11 +27,4 @@ if(TWV_BUILD_BENCHMARKS)
         add_executable(twv_bench ${TWV_BENCH_SOURCES})
         target_link_libraries(twv_bench PRIVATE twv_product benchmark::benchmark_main)
     endif()
-endif()
-
-# Regenerates the fuzz targets' seed corpora and dictionaries (tests/fuzz/corpus, tests/fuzz/dict).
-file(GLOB TWV_FUZZ_SEEDS_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/fuzz_seeds/*.cpp)
-if(TWV_FUZZ_SEEDS_SOURCES)
-    add_executable(twv_fuzz_seeds ${TWV_FUZZ_SEEDS_SOURCES})
-    target_link_libraries(twv_fuzz_seeds PRIVATE twv_product)
 endif()

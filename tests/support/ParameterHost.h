@@ -4,17 +4,19 @@
 
 #include "core/Parameters.h"
 
+#include "QuietProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace twv::test
 {
 // A bare processor that owns the product's parameter set, so a rack chain can be built on it
 // without the rest of the plug-in.
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public QuietProcessor
 {
 public:
     ParameterHost()
-        : AudioProcessor (BusesProperties()
+        : QuietProcessor (BusesProperties()
                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
           apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
@@ -39,21 +41,6 @@ public:
     void setRaw (const juce::String& id, float value) { apvts.getRawParameterValue (id)->store (value); }
 
     const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState apvts;
 };

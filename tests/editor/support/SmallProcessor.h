@@ -3,13 +3,15 @@
 // A processor with a handful of parameters of every kind the editor's widgets and undo history
 // meet, and a host that counts the change gestures it is told about.
 
+#include "support/QuietProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <map>
 
 namespace twv::test
 {
-class SmallProcessor : public juce::AudioProcessor
+class SmallProcessor : public QuietProcessor
 {
 public:
     // A frequency knob with its sweep twin, a plain level, a switch, a three-way choice and the
@@ -22,7 +24,7 @@ public:
     static constexpr const char* pageId = "pageNum";
 
     SmallProcessor()
-        : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+        : QuietProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
           apvts (*this, nullptr, "PARAMETERS", layout())
     {
     }
@@ -56,21 +58,6 @@ public:
     }
 
     const juce::String getName() const override { return "SmallProcessor"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::AudioProcessorValueTreeState apvts;
 };
