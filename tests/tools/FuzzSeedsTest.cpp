@@ -4,6 +4,7 @@
 #include "plugin/presets/PresetFileReader.h"
 #include "plugin/state/StateChunkReader.h"
 #include "support/JuceSupport.h"
+#include "update/SignedLists.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST_F (FuzzSeeds, ToolWritesEverySeedAndDictionary)
     ASSERT_EQ (tool.getExitCode(), 0u) << output;
 
     // What the tool writes now is what is committed: same files, and seeds the readers accept.
-    for (const auto* target : { "fuzz_factory_list", "fuzz_preset_reader", "fuzz_state_chunk" })
+    for (const auto* target : { "fuzz_factory_list", "fuzz_preset_reader", "fuzz_state_chunk", "fuzz_update_manifest" })
     {
         SCOPED_TRACE (target);
         const auto written = savedSeeds (scratch.getFile(), target);
@@ -102,5 +103,46 @@ TEST_F (FuzzSeeds, CommittedPresetsAndChunksAreAcceptedAndComplete)
         const auto book = FactoryPresetData::parse (seed.loadFileAsString());
         EXPECT_FALSE (book.categories.isEmpty()) << seed.getFileName();
     }
+}
+
+// Each update-list seed drives the reader as far as it is meant to: the well-formed ones are
+// accepted once signed, each near miss is refused, and the whole list gets through every envelope
+// check to the signature (its signature is made for no key).
+TEST_F (FuzzSeeds, CommittedUpdateListsReachTheirChecks)
+{
+    using namespace ostrel::update;
+    const test::SigningKey key;
+    const auto seedBytes = [] (const char* name)
+    {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (fuzzFolder().getChildFile ("corpus/fuzz_update_manifest").getChildFile (name).loadFileAsData (bytes)) << name;
+        return bytes;
+    };
+
+    struct Case
+    {
+        const char* seed;
+        bool isProductsAlone;
+        bool accepted;
+    };
+    constexpr Case cases[] = {
+        { "saved-payload-one-product.json", false, true },       { "saved-payload-several-products.json", false, true },
+        { "saved-payload-no-products.json", false, true },       { "saved-products-one.json", true, true },
+        { "saved-products-several.json", true, true },           { "saved-payload-installer-off-list.json", false, false },
+        { "saved-payload-cut-short.json", false, false },        { "saved-products-no-platforms.json", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        auto payload = c.isProductsAlone ? test::bytesOf (R"({"schema":1,"issued":"2026-12-01","allowed_hosts":["dl.ostrel.test"],"products":)")
+                                         : juce::MemoryBlock();
+        payload.append (seedBytes (c.seed).getData(), seedBytes (c.seed).getSize());
+        if (c.isProductsAlone)
+            payload.append ("}", 1);
+        const auto opened = openManifest (test::signedList (key, payload), key.publicKey);
+        EXPECT_EQ (opened.refusal == Refusal::none, c.accepted) << c.seed << ": " << opened.message << "; " << kRegenerate;
+    }
+
+    const auto envelope = seedBytes ("saved-envelope.json");
+    EXPECT_EQ (openManifest (envelope.toString(), key.publicKey).refusal, Refusal::badSignature) << kRegenerate;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "SeedWriters.h"
 
 #include "plugin/presets/PresetManager.h"
+#include "update/ManifestReader.h"
 
 namespace twv::seeds
 {
@@ -101,6 +102,21 @@ Dictionary jsonDictionary (const ProcessorNames& names)
         dictionary.add ("\"" + category + "\"");
     return dictionary;
 }
+
+// The update list: its envelope and payload keys, the format tag, the platform keys and values
+// that sit on the edges of the reader's checks.
+Dictionary updateManifestDictionary()
+{
+    Dictionary dictionary;
+    dictionary.addAll ({ "{", "}", "[", "]", ":", ",", "\"", "\":\"", "true", "false", "null", "-1", "0", "1", "4294967296",
+                         "1.5", "1e999", "\\u0000", "\\\"", "\"format\"", "\"payload\"", "\"signature\"", "\"schema\"",
+                         "\"issued\"", "\"allowed_hosts\"", "\"products\"", "\"name\"", "\"notes\"", "\"page\"",
+                         "\"version\"", "\"platforms\"", "\"url\"", "\"size\"", "\"sha256\"", "\"min_os\"",
+                         "\"mac-universal\"", "\"win-x64\"", "\"linux-x64\"", "https://", "http://", "dl.ostrel.test",
+                         "1.0.2", "v1", "==", "=" });
+    dictionary.add ("\"" + juce::String (ostrel::update::kManifestFormat) + "\"");
+    return dictionary;
+}
 } // namespace
 
 void writeDictionaries (const juce::File& fuzzFolder)
@@ -114,5 +130,6 @@ void writeDictionaries (const juce::File& fuzzFolder)
     chunk.write (folder.getChildFile ("fuzz_state_chunk.dict"));
     xmlDictionary (names).write (folder.getChildFile ("fuzz_preset_reader.dict"));
     jsonDictionary (names).write (folder.getChildFile ("fuzz_factory_list.dict"));
+    updateManifestDictionary().write (folder.getChildFile ("fuzz_update_manifest.dict"));
 }
 } // namespace twv::seeds

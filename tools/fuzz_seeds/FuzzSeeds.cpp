@@ -26,6 +26,7 @@ int main (int argc, char* argv[])
     twv::seeds::writeStateChunks (fuzzFolder);
     twv::seeds::writePresetFiles (fuzzFolder);
     twv::seeds::writeFactoryLists (fuzzFolder);
+    twv::seeds::writeUpdateManifests (fuzzFolder);
     twv::seeds::writeDictionaries (fuzzFolder);
     juce::DeletedAtShutdown::deleteAll();
     return 0;

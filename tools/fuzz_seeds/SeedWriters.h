@@ -24,6 +24,10 @@ void writePresetFiles (const juce::File& fuzzFolder);
 // The shipped factory list and a few cut-down variants of it.
 void writeFactoryLists (const juce::File& fuzzFolder);
 
+// Update lists: a whole signed list as fetched, payloads and products objects alone, and a few
+// near misses.
+void writeUpdateManifests (const juce::File& fuzzFolder);
+
 // One dictionary per target: the format's punctuation and tags, its element, attribute or key
 // names, the parameter ids and the texts of every choice.
 void writeDictionaries (const juce::File& fuzzFolder);
