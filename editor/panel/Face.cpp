@@ -105,6 +105,11 @@ Face::Face (juce::AudioProcessorValueTreeState& state, const TimelineRing& ring,
 
 Face::~Face()
 {
+    // A menu still open would call back into a panel half taken down: its callback finds the
+    // panel gone, and the menu itself is closed.
+    lifetime.reset();
+    if (openMenus > 0)
+        juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     if (midiLearn != nullptr)
         midiLearn->onStateChange = nullptr;
@@ -336,10 +341,7 @@ void Face::midiLearnStateChanged()
 // then a click on a control is left to the control.
 void Face::mouseDown (const juce::MouseEvent&) {}
 
-// The header's menus are filled in with the preset files, the factory bank and the settings;
-// until then their buttons open nothing.
-void Face::showPresetFileMenu() {}
-void Face::showPresetMenu() {}
-void Face::savePresetAs() {}
+// The settings menu is filled in with the window sizes, MIDI and the editor's own items; until
+// then its button opens nothing.
 void Face::showSettingsMenu() {}
 } // namespace twv
