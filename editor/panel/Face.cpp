@@ -340,8 +340,4 @@ void Face::midiLearnStateChanged()
 // The pop-up MIDI menu of a control opens from here once the panel's menus are in place; until
 // then a click on a control is left to the control.
 void Face::mouseDown (const juce::MouseEvent&) {}
-
-// The settings menu is filled in with the window sizes, MIDI and the editor's own items; until
-// then its button opens nothing.
-void Face::showSettingsMenu() {}
 } // namespace twv

@@ -133,6 +133,18 @@ public:
     void loadPresetAs();
     void showSettingsMenu();
 
+    juce::PopupMenu buildSettingsMenu();
+    void settingsMenuPicked (int id);
+    // Settings menu ids: the window sizes are kWindowSizeItemBase plus their percentage.
+    enum SettingsMenuItem
+    {
+        learnHintItem = 1,
+        clearMidiMappingsItem = 2,
+        versionItem = 3,
+        sweepHintItem = 5,
+        kWindowSizeItemBase = 200
+    };
+
     // Every pop-up menu of the panel opens at its target with the look's menu scale set to the
     // panel's width over 1000, held to 1..2.
     juce::PopupMenu::Options menuOptions (juce::Component& target);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/notices/Overlay.h"
 #include "editor/panel/Face.h"
 #include "plugin/presets/PresetManager.h"
 
@@ -19,6 +20,7 @@ public:
     void resized() override;
 
     twv::Face& getFace() noexcept { return panel; }
+    ostnotices::Overlay& getNotices() noexcept { return notices; }
 
 private:
     // The size rules at a scale: limits, the fixed proportion, then the size.
@@ -26,6 +28,7 @@ private:
 
     PresetManager presetManager;
     twv::Face panel;
+    ostnotices::Overlay notices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TWVEditor)
 };

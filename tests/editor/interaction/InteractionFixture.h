@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/panel/PanelFixture.h"
+#include "plugin/MidiLearnManager.h"
 
 #include <cstdlib>
 
@@ -53,6 +54,25 @@ struct InteractionFixture : ScratchHome, PanelFixture
     Face::ChooserRequest lastRequest;
     Face::ChooserDone pendingChoice;
 };
+
+// A controller through the processor, as a host delivers it with a block of audio.
+inline void feedController (OSTidewendAudioProcessor& processor, int cc, int channel, int value)
+{
+    juce::AudioBuffer<float> audio (2, 64);
+    audio.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (channel, cc, value), 0);
+    processor.processBlock (audio, midi);
+}
+
+// Runs the message loop until the learn service reaches a state, or a second passes.
+inline bool waitForLearnState (const MidiLearnManager& learn, MidiLearnManager::State wanted)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 1000;
+    while (learn.state != wanted && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    return learn.state == wanted;
+}
 
 // The items of a menu, walked without showing it.
 inline std::vector<const juce::PopupMenu::Item*> itemsOf (const juce::PopupMenu& menu)
