@@ -112,7 +112,13 @@ Face::~Face()
         juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     if (midiLearn != nullptr)
+    {
         midiLearn->onStateChange = nullptr;
+        // A learn left waiting would keep the service listening after the window closed,
+        // swallowing every controller (mapped ones included) until one arrives.
+        if (learnControl >= 0)
+            midiLearn->cancel();
+    }
     tooltipWindow.setLookAndFeel (nullptr);
     for (auto& control : controls)
     {
@@ -328,7 +334,7 @@ void Face::midiLearnStateChanged()
             learnParamId.clear();
             break;
         case MidiLearnManager::captured:
-            if (learnControl >= 0)
+            if (learnParamId.isNotEmpty())
                 midiLearn->completeLearn (learnParamId);
             break;
         case MidiLearnManager::listening:
@@ -336,8 +342,4 @@ void Face::midiLearnStateChanged()
     }
     repaint();
 }
-
-// The pop-up MIDI menu of a control opens from here once the panel's menus are in place; until
-// then a click on a control is left to the control.
-void Face::mouseDown (const juce::MouseEvent&) {}
 } // namespace twv

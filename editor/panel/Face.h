@@ -126,6 +126,20 @@ public:
     // What MIDI learn tells the panel after each of its state changes.
     void midiLearnStateChanged();
 
+    // The pop-up MIDI menu of a control bound to a parameter.
+    enum MidiMenuItem
+    {
+        midiLearnItem = 1,
+        forgetControllerItem = 2,
+        clearAllMappingsItem = 3
+    };
+    void showMidiMenu (int controlIndex);
+    juce::PopupMenu buildMidiMenu (juce::Component* component);
+    void midiMenuPicked (juce::Component* component, int id);
+    void beginLearn (int controlIndex);
+    int getLearnControl() const noexcept { return learnControl; }
+    int getFlashControl() const noexcept { return flashControl; }
+
     // The header's menu operations.
     void showPresetFileMenu();
     void showPresetMenu();

@@ -147,7 +147,8 @@ TEST_F (PresetMenus, IdsWithoutAnActionDoNothing)
 TEST_F (PresetMenus, FileMenuOffersUpdatesOnlyWithTheHook)
 {
     const auto update = "check for updates" + kEllipsis;
-    const auto* without = itemWithText (face->buildPresetFileMenu(), update);
+    const auto withoutHook = face->buildPresetFileMenu();
+    const auto* without = itemWithText (withoutHook, update);
     ASSERT_NE (without, nullptr);
     EXPECT_FALSE (without->isEnabled);
 
