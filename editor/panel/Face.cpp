@@ -105,9 +105,20 @@ Face::Face (juce::AudioProcessorValueTreeState& state, const TimelineRing& ring,
 
 Face::~Face()
 {
+    // A menu still open would call back into a panel half taken down: its callback finds the
+    // panel gone, and the menu itself is closed.
+    lifetime.reset();
+    if (openMenus > 0)
+        juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
     if (midiLearn != nullptr)
+    {
         midiLearn->onStateChange = nullptr;
+        // A learn left waiting would keep the service listening after the window closed,
+        // swallowing every controller (mapped ones included) until one arrives.
+        if (learnControl >= 0)
+            midiLearn->cancel();
+    }
     tooltipWindow.setLookAndFeel (nullptr);
     for (auto& control : controls)
     {
@@ -323,7 +334,7 @@ void Face::midiLearnStateChanged()
             learnParamId.clear();
             break;
         case MidiLearnManager::captured:
-            if (learnControl >= 0)
+            if (learnParamId.isNotEmpty())
                 midiLearn->completeLearn (learnParamId);
             break;
         case MidiLearnManager::listening:
@@ -331,15 +342,4 @@ void Face::midiLearnStateChanged()
     }
     repaint();
 }
-
-// The pop-up MIDI menu of a control opens from here once the panel's menus are in place; until
-// then a click on a control is left to the control.
-void Face::mouseDown (const juce::MouseEvent&) {}
-
-// The header's menus are filled in with the preset files, the factory bank and the settings;
-// until then their buttons open nothing.
-void Face::showPresetFileMenu() {}
-void Face::showPresetMenu() {}
-void Face::savePresetAs() {}
-void Face::showSettingsMenu() {}
 } // namespace twv

@@ -58,6 +58,28 @@ public:
     // Retired controls stay on the panel, disabled and faded to this opacity.
     static constexpr float kWaitingAlpha = 0.35f;
 
+    // One file dialog: which slot it takes, the framework's browser flags, its title, pattern and
+    // where it starts.
+    struct ChooserRequest
+    {
+        bool forSaving = false;
+        int flags = 0;
+        juce::String title;
+        juce::String patterns;
+        juce::File initialFile;
+    };
+    using ChooserDone = std::function<void (const juce::File&)>;
+
+    // Ids of the preset menus' items; factory preset n is kFactoryPresetItemBase + n.
+    enum PresetMenuItem
+    {
+        loadPresetItem = 1,
+        savePresetItem = 2,
+        resetToDefaultItem = 3,
+        checkForUpdatesItem = 4,
+        kFactoryPresetItemBase = 100
+    };
+
     Face (juce::AudioProcessorValueTreeState& state, const TimelineRing& ring, MidiLearnManager* midiLearn,
           PresetManager* presets);
     ~Face() override;
@@ -104,11 +126,58 @@ public:
     // What MIDI learn tells the panel after each of its state changes.
     void midiLearnStateChanged();
 
+    // The pop-up MIDI menu of a control bound to a parameter.
+    enum MidiMenuItem
+    {
+        midiLearnItem = 1,
+        forgetControllerItem = 2,
+        clearAllMappingsItem = 3
+    };
+    void showMidiMenu (int controlIndex);
+    juce::PopupMenu buildMidiMenu (juce::Component* component);
+    void midiMenuPicked (juce::Component* component, int id);
+    void beginLearn (int controlIndex);
+    int getLearnControl() const noexcept { return learnControl; }
+    int getFlashControl() const noexcept { return flashControl; }
+
     // The header's menu operations.
     void showPresetFileMenu();
     void showPresetMenu();
     void savePresetAs();
+    void loadPresetAs();
     void showSettingsMenu();
+
+    juce::PopupMenu buildSettingsMenu();
+    void settingsMenuPicked (int id);
+    // Settings menu ids: the window sizes are kWindowSizeItemBase plus their percentage.
+    enum SettingsMenuItem
+    {
+        learnHintItem = 1,
+        clearMidiMappingsItem = 2,
+        versionItem = 3,
+        sweepHintItem = 5,
+        kWindowSizeItemBase = 200
+    };
+
+    // Every pop-up menu of the panel opens at its target with the look's menu scale set to the
+    // panel's width over 1000, held to 1..2.
+    juce::PopupMenu::Options menuOptions (juce::Component& target);
+    juce::PopupMenu buildPresetMenu();
+    juce::PopupMenu buildPresetFileMenu();
+    void presetMenuPicked (int id);
+    void loadWithUndo (const std::function<void()>& load);
+
+    // Opens a file dialog in its slot; `done` runs with the chosen file unless the dialog was
+    // cancelled or the panel has gone. With `chooseFile` set, the request goes there instead of
+    // to a native dialog (tests and the acceptance harness answer it).
+    void launchChooser (const ChooserRequest& request, ChooserDone done);
+    std::function<void (const ChooserRequest&, ChooserDone)> chooseFile;
+    void savePresetFile (const juce::File& file);
+    void loadPresetFile (const juce::File& file);
+    // Runs between a preset file's check and its load; tests change the file there.
+    std::function<void()> beforePresetFileLoad;
+
+    const Notice& getNotice() const noexcept { return notice; }
 
     int optionsFor (const juce::String& id) const;
     juce::String paramIdOf (const Control& control) const;
@@ -161,7 +230,14 @@ private:
     void updateUnitRockers();
     void updateTimeline();
     OSTidewendAudioProcessor* productProcessor() const;
+    void showNotice (const juce::String& title, const juce::String& message);
+    // Shows a menu whose pick comes back through `picked` only while the panel exists.
+    void showMenu (juce::PopupMenu menu, juce::Component& target, std::function<void (Face&, int)> picked);
+    // A callback that must not outlive the panel holds this weakly; the destructor drops it first.
+    std::weak_ptr<Face*> weakSelf() const { return lifetime; }
 
+    std::shared_ptr<Face*> lifetime = std::make_shared<Face*> (this);
+    int openMenus = 0;
     MidiLearnManager* midiLearn;
     juce::TooltipWindow tooltipWindow;
     int learnControl = -1;

@@ -11,11 +11,20 @@ TWVEditor::TWVEditor (OSTidewendAudioProcessor& plugin, juce::AudioProcessorValu
 {
     panel.setComponentID ("twvface");
     addAndMakeVisible (panel);
-
-    // The preset file menu's update item is the only way a check starts.
-    panel.onCheckForUpdates = [this] { updateChecker.checkNow(); };
+    addChildComponent (notices);
 
     setResizable (true, true);
+    panel.onExtraSettingsItems = [this] (juce::PopupMenu& menu)
+    {
+        menu.addItem (juce::String (juce::CharPointer_UTF8 ("Third-party notices\xe2\x80\xa6")).toLowerCase(),
+                      [overlay = juce::Component::SafePointer<ostnotices::Overlay> (&notices)]
+                      {
+                          if (overlay != nullptr)
+                              overlay->open();
+                      });
+    };
+    // The preset file menu's update item is the only way a check starts.
+    panel.onCheckForUpdates = [this] { updateChecker.checkNow(); };
     panel.onWindowScale = [this] (float scale) { applyScale (static_cast<double> (scale)); };
 
     applyScale (twv::window::firstScale (twv::window::primaryUserAreaHeight()));
@@ -26,6 +35,7 @@ TWVEditor::~TWVEditor() = default;
 void TWVEditor::resized()
 {
     panel.setBounds (getLocalBounds());
+    notices.setBounds (getLocalBounds());
 }
 
 void TWVEditor::applyScale (double scale)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/card/CardLook.h"
+#include "editor/notices/Overlay.h"
 #include "editor/panel/Face.h"
 #include "plugin/presets/PresetManager.h"
 #include "update/UpdateChecker.h"
@@ -23,6 +24,7 @@ public:
 
     twv::Face& getFace() noexcept { return panel; }
     ostrel::update::UpdateChecker& getUpdateChecker() noexcept { return updateChecker; }
+    ostnotices::Overlay& getNotices() noexcept { return notices; }
 
 private:
     // The size rules at a scale: limits, the fixed proportion, then the size.
@@ -30,6 +32,7 @@ private:
 
     PresetManager presetManager;
     twv::Face panel;
+    ostnotices::Overlay notices;
     // The update card's look outlives the checker, which is destroyed first and takes its card
     // and any running job with it.
     twv::CardLook cardLook;

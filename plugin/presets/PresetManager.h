@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <vector>
 
 // Saves and loads preset files, applies factory presets and the defaults, and keeps the preset
 // name the editor shows. The editor owns one while it is open, so everything that must outlive
@@ -49,6 +50,8 @@ public:
     juce::StringArray getFactoryPresetNames() const;
     juce::StringArray getFactoryPresetCategories() const;
     juce::StringArray getCategoryNames() const;
+    // The factory indices in menu order: category by category, list order within a category.
+    static const std::vector<int>& factoryOrder();
     int getCurrentFactoryPresetIndex() const { return currentFactoryIndex; }
 
 private:

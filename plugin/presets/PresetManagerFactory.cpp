@@ -25,6 +25,11 @@ void PresetManager::loadFactoryPreset (int index)
     setCurrentPresetIndexParameter (index);
 }
 
+const std::vector<int>& PresetManager::factoryOrder()
+{
+    return FactoryPresetData::book().order;
+}
+
 int PresetManager::menuPosition (int factoryIndex) const
 {
     const auto& order = FactoryPresetData::book().order;
