@@ -35,8 +35,18 @@ TEST_F (UpdateHook, TheUpdateItemShowsTheCardCheckingOverTheWholeWindow)
     EXPECT_EQ (checker.getProductKey(), "TidewendPello");
     EXPECT_EQ (checker.getVersion(), "1.0.1");
 
-    ASSERT_TRUE (editor->getFace().onCheckForUpdates != nullptr);
-    editor->getFace().onCheckForUpdates();
+    // Picked from the preset file menu, as a user does.
+    auto& face = editor->getFace();
+    const auto menu = face.buildPresetFileMenu();
+    int updateItem = 0;
+    for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+        if (item.getItem().text == "check for updates" + juce::String::charToString (static_cast<juce::juce_wchar> (0x2026)))
+        {
+            EXPECT_TRUE (item.getItem().isEnabled);
+            updateItem = item.getItem().itemID;
+        }
+    ASSERT_NE (updateItem, 0) << "the preset file menu has no update item";
+    face.presetMenuPicked (updateItem);
 
     EXPECT_EQ (checker.getState(), State::checking);
     auto* card = checker.getCard();
