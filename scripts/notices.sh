@@ -105,10 +105,21 @@ dep5_paragraphs() {
     { for (i = 1; i <= n; i++) if ($0 ~ p[i]) { print; print ""; next } }' "$file"
 }
 
+# A copyright file with each DEP-5 "Files:" list cut to its first line: the holders and
+# licences are the notice; the long lists of source paths say nothing about what is linked.
+short_file_lists() {
+  awk 'NR == 1 { dep5 = /^Format:/ }
+    dep5 && /^Files:/ { print; listing = 1; more = 0; next }
+    dep5 && listing && /^[ \t]/ { more++; next }
+    { if (listing && more > 0) printf " (and %d more files)\n", more; listing = 0; print }
+    END { if (listing && more > 0) printf " (and %d more files)\n", more }' "$1"
+}
+
 common_licences=()
 note_common_licences() {
   local name
-  for name in $(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$1" | sort -u); do
+  # The documentation licences cover the libraries' manuals, which nothing here ships.
+  for name in $(grep -o '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$1" | grep -v '/GFDL' | sort -u); do
     case " ${common_licences[*]} " in *" $name "*) ;; *) common_licences+=("$name") ;; esac
   done
 }
@@ -153,7 +164,7 @@ heading() {
     heading "$name" "$licence"
     echo "Shared library: ${seen_package[$package]} (Debian package $package)"
     echo
-    cat "/usr/share/doc/$package/copyright"
+    short_file_lists "/usr/share/doc/$package/copyright"
     note_common_licences "/usr/share/doc/$package/copyright"
   done
 
