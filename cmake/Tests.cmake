@@ -22,6 +22,13 @@ foreach(source ${TWV_TEST_SOURCES})
 endforeach()
 list(REMOVE_DUPLICATES TWV_TEST_DIRS)
 
+# Every GUI test shares one X display, and the keyboard focus belongs to the display. Programs
+# whose windows take the focus, or whose tests look at it, run one at a time so that one
+# program's card or overlay cannot take the focus from another's while it checks it.
+set(TWV_FOCUS_TAKING_PROGRAMS
+    test_editor_interaction test_editor_widgets test_editor_window
+    test_update_card test_update_cardhttps test_tools)
+
 set(TWV_TEST_TARGETS "")
 foreach(dir ${TWV_TEST_DIRS})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
@@ -44,13 +51,17 @@ foreach(dir ${TWV_TEST_DIRS})
     target_compile_definitions(${name} PRIVATE
         TWV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TWV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    set(properties LABELS "${rel}")
+    if(name IN_LIST TWV_FOCUS_TAKING_PROGRAMS)
+        list(APPEND properties RESOURCE_LOCK x_display_focus)
+    endif()
     if(EXISTS ${dir}/ctest-wrapper.sh)
         # A program that needs a prepared environment (a test network, a server) runs whole
         # through its folder's script, which exits with 77 when it cannot prepare it.
         add_test(NAME ${name} COMMAND bash ${dir}/ctest-wrapper.sh $<TARGET_FILE:${name}>)
-        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 LABELS "${rel}")
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ${properties})
     else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${rel}")
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
     endif()
     list(APPEND TWV_TEST_TARGETS ${name})
 endforeach()
