@@ -107,8 +107,13 @@ dep5_paragraphs() {
 
 # A copyright file with each DEP-5 "Files:" list cut to its first line: the holders and
 # licences are the notice; the long lists of source paths say nothing about what is linked.
+# The lists of files Debian left out of its source go too, for the same reason.
 short_file_lists() {
-  awk 'NR == 1 { dep5 = /^Format:/ }
+  awk 'NR == 1 { dep5 = /^Format:/; header = 1 }
+    header && /^$/ { header = 0 }
+    dep5 && header && /^Files-Excluded:/ { excluded = 1; next }
+    excluded && /^[ \t]/ { next }
+    { excluded = 0 }
     dep5 && /^Files:/ { print; listing = 1; more = 0; next }
     dep5 && listing && /^[ \t]/ { more++; next }
     { if (listing && more > 0) printf " (and %d more files)\n", more; listing = 0; print }
