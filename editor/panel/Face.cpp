@@ -77,6 +77,7 @@ Face::Face (juce::AudioProcessorValueTreeState& state, const TimelineRing& ring,
     buildHeader();
     bindRackRow();
     bindSyncedKnobs();
+    applyTooltips();
 
     tooltipWindow.setLookAndFeel (&look);
     setWantsKeyboardFocus (true);

@@ -117,6 +117,11 @@ public:
     void bindSyncedKnobs();
     static juce::String waitingNote (const juce::String& id);
 
+    // Tooltips: every control's, the header buttons' and the preset name's, set once while the
+    // panel is built; a control's own again whenever it is bound to another parameter.
+    void applyTooltips();
+    void tipControl (Control& control);
+
     // A/B compare and the preset name.
     void selectCompare (bool toB);
     void copyCompareAToB();

@@ -115,6 +115,11 @@ void Face::bindRackRow()
         if (control.element != nullptr && juce::String (control.element->id) == "rackFollow")
             if (auto* rocker = dynamic_cast<Rocker*> (control.component.get()))
                 rocker->bind (apvts.getParameter (prefix + "Follow"));
+
+    for (auto& control : controls)
+        if (control.element != nullptr
+            && (control.element->kind == ElementKind::rackKnob || juce::String (control.element->id) == "rackFollow"))
+            tipControl (control);
 }
 
 void Face::bindSyncedKnobs()
@@ -137,6 +142,7 @@ void Face::bindSyncedKnobs()
             control.sliderAttachment.reset();
             control.sliderAttachment = std::make_unique<juce::SliderParameterAttachment> (*parameter, *slider, nullptr);
             control.paramId = target;
+            tipControl (control);
         }
     }
 }

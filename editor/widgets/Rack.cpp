@@ -4,6 +4,7 @@
 #include "editor/look/Colours.h"
 #include "editor/look/Icons.h"
 #include "editor/look/LookAndFeel.h"
+#include "editor/tips/Tips.h"
 
 #include <cmath>
 #include <string_view>
@@ -92,7 +93,6 @@ float squaredDistance (juce::Point<float> p, juce::Rectangle<float> r)
 
 Rack::Rack (juce::AudioProcessorValueTreeState& stateToShow)
     : valueText ([] (const juce::RangedAudioParameter& parameter) { return parameter.getCurrentValueAsText(); }),
-      moduleTooltip ([] (const juce::String& name) { return name; }),
       state (stateToShow)
 {
     for (auto* parameter : state.processor.getParameters())
@@ -206,9 +206,9 @@ void Rack::mouseDown (const juce::MouseEvent& event)
 juce::String Rack::tooltipAt (juce::Point<float> position) const
 {
     const auto cell = cellContaining (position, static_cast<float> (getWidth()));
-    if (cell < 0 || ! moduleTooltip)
+    if (cell < 0)
         return {};
-    return moduleTooltip (kModules[static_cast<size_t> (cell)]);
+    return tips::forModule (kModules[static_cast<size_t> (cell)]);
 }
 
 juce::String Rack::getTooltip()

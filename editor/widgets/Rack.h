@@ -30,9 +30,6 @@ public:
     // The text a cell shows for its main parameter; the parameter's own text until the panel
     // installs its formatter.
     std::function<juce::String (const juce::RangedAudioParameter&)> valueText;
-    // The tooltip of a module's cell, by its display name; the module's name until the panel's
-    // tooltip texts are installed.
-    std::function<juce::String (const juce::String&)> moduleTooltip;
 
     // The id of the module's first knob that is not a Range twin, mix, input or output; the
     // module's mix when it has none.
