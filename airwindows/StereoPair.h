@@ -21,12 +21,41 @@ namespace ostrel::airwindows::detail
 
 #if OSTREL_STEREO_PAIR_SSE2
 
+// Two 32-bit samples side by side, for the ports' arithmetic on stored single-precision values.
+class StereoFloatPair
+{
+public:
+    // The two floats at `two`, left first.
+    static StereoFloatPair load(const float* two)
+    {
+        return StereoFloatPair(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(two))));
+    }
+    void store(float* two) const { _mm_storel_epi64(reinterpret_cast<__m128i*>(two), _mm_castps_si128(lanes)); }
+    static StereoFloatPair both(float value) { return StereoFloatPair(_mm_set1_ps(value)); }
+
+    friend StereoFloatPair operator-(StereoFloatPair a, StereoFloatPair b) { return StereoFloatPair(_mm_sub_ps(a.lanes, b.lanes)); }
+    friend StereoFloatPair operator/(StereoFloatPair a, StereoFloatPair b) { return StereoFloatPair(_mm_div_ps(a.lanes, b.lanes)); }
+
+private:
+    friend class StereoPair;
+    explicit StereoFloatPair(__m128 value) : lanes(value) {}
+    __m128 lanes;
+};
+
 class StereoPair
 {
 public:
+    // Each float widened, exactly.
+    explicit StereoPair(StereoFloatPair value) : lanes(_mm_cvtps_pd(value.lanes)) {}
+    // Each lane rounded to a float, as a cast rounds it.
+    StereoFloatPair narrow() const { return StereoFloatPair(_mm_cvtpd_ps(lanes)); }
+
     StereoPair() : lanes(_mm_setzero_pd()) {}
     StereoPair(double left, double right) : lanes(_mm_set_pd(right, left)) {}
     static StereoPair both(double value) { return StereoPair(_mm_set1_pd(value)); }
+    // The two doubles at `two`, left first.
+    static StereoPair load(const double* two) { return StereoPair(_mm_loadu_pd(two)); }
+    void store(double* two) const { _mm_storeu_pd(two, lanes); }
 
     double left() const { return _mm_cvtsd_f64(lanes); }
     double right() const { return _mm_cvtsd_f64(_mm_unpackhi_pd(lanes, lanes)); }
@@ -56,12 +85,42 @@ private:
 
 #else
 
+class StereoFloatPair
+{
+public:
+    StereoFloatPair(float leftValue, float rightValue) : l(leftValue), r(rightValue) {}
+    static StereoFloatPair load(const float* two) { return StereoFloatPair(two[0], two[1]); }
+    void store(float* two) const
+    {
+        two[0] = l;
+        two[1] = r;
+    }
+    static StereoFloatPair both(float value) { return StereoFloatPair(value, value); }
+
+    friend StereoFloatPair operator-(StereoFloatPair a, StereoFloatPair b) { return {a.l - b.l, a.r - b.r}; }
+    friend StereoFloatPair operator/(StereoFloatPair a, StereoFloatPair b) { return {a.l / b.l, a.r / b.r}; }
+
+private:
+    friend class StereoPair;
+    float l;
+    float r;
+};
+
 class StereoPair
 {
 public:
+    explicit StereoPair(StereoFloatPair value) : l(static_cast<double>(value.l)), r(static_cast<double>(value.r)) {}
+    StereoFloatPair narrow() const { return StereoFloatPair(static_cast<float>(l), static_cast<float>(r)); }
+
     StereoPair() = default;
     StereoPair(double leftValue, double rightValue) : l(leftValue), r(rightValue) {}
     static StereoPair both(double value) { return StereoPair(value, value); }
+    static StereoPair load(const double* two) { return StereoPair(two[0], two[1]); }
+    void store(double* two) const
+    {
+        two[0] = l;
+        two[1] = r;
+    }
 
     double left() const { return l; }
     double right() const { return r; }
