@@ -6,7 +6,7 @@
 #include "airwindows/HighFrequencyCompensation.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
-#include "airwindows/StereoPair.h"
+#include "core/StereoPair.h"
 
 #include <algorithm>
 #include <array>
@@ -15,8 +15,8 @@
 namespace ostrel::airwindows::fx_ChorusEnsemble
 {
 
-using detail::StereoFloatPair;
-using detail::StereoPair;
+using ostrel::StereoFloatPair;
+using ostrel::StereoPair;
 
 namespace
 {

@@ -6,7 +6,7 @@
 // this back before them keeps the sound bright. Value is a double for one channel, or a pair of
 // them for two channels side by side.
 
-#include "airwindows/StereoPair.h"
+#include "core/StereoPair.h"
 
 #include <type_traits>
 
@@ -43,8 +43,8 @@ public:
 private:
     static Value constant(double value)
     {
-        if constexpr (std::is_same_v<Value, StereoPair>)
-            return StereoPair::both(value);
+        if constexpr (std::is_same_v<Value, ostrel::StereoPair>)
+            return ostrel::StereoPair::both(value);
         else
             return value;
     }

@@ -6,7 +6,7 @@
 #include "airwindows/PortSupport.h"
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
-#include "airwindows/StereoPair.h"
+#include "core/StereoPair.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 namespace ostrel::airwindows::fx_TapeDelay2
 {
 
-using detail::StereoPair;
+using ostrel::StereoPair;
 
 namespace
 {

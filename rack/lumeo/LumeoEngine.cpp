@@ -116,6 +116,7 @@ void Engine::prepare (double newSampleRate)
     forceLimit = 0;
     attackCoef = kStartAttackCoef;
     releaseCoef = kStartReleaseCoef;
+    releasePending = false;
 }
 
 void Engine::stop()
@@ -125,6 +126,7 @@ void Engine::stop()
     mixState = mix / kPercent;
     attackCoef = kStopAttackCoef;
     releaseCoef = kStopReleaseCoef;
+    releasePending = false;
     level = 0.0;
     holdCounter = holdSamples = 0;
     threshold = 0.0;
@@ -210,28 +212,40 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
         }
         else
         {
+            settleReleaseCoef();
             level = d + (level - d) * releaseCoef;
         }
         if (! std::isfinite (level))
             level = 0.0;
 
-        const double levelDb = std::log (std::abs (level)) * kLinToDb;
         slope = forceLimit != 0 ? 1.0 : 1.0 - 1.0 / ratio;
         double gainDb;
-        if (knee > 0.0 && levelDb > kneeLow && levelDb < kneeHigh)
+        if (isBelowKnee (level) && slope > 0.0)
         {
-            const double over = levelDb - kneeLow;
-            gainDb = -slope * over * over / (2.0 * knee);
+            // What the gain computer below gives any level under the threshold and the knee.
+            gainDb = 0.0;
         }
         else
         {
-            gainDb = std::min (0.0, (threshold - levelDb) * slope);
+            const double levelDb = std::log (std::abs (level)) * kLinToDb;
+            if (knee > 0.0 && levelDb > kneeLow && levelDb < kneeHigh)
+            {
+                const double over = levelDb - kneeLow;
+                gainDb = -slope * over * over / (2.0 * knee);
+            }
+            else
+            {
+                gainDb = std::min (0.0, (threshold - levelDb) * slope);
+            }
         }
         lastGainDb = gainDb;
         const double gain = gainOfExponent.of (kDbToLin * gainDb, [] (double e) { return std::exp (e); });
 
-        releaseCoef = releaseOfExponent.of (1.0 / (releaseMsFor (previousL, previousR) * kReleaseClockRate * kMsToS),
-                                            [] (double e) { return std::pow (kPowBase, e); });
+        // The next release follows these two saturated samples; it is worked out when a release
+        // needs it (or at the end of the block), not on every attack.
+        releaseFromLeft = previousL;
+        releaseFromRight = previousR;
+        releasePending = true;
 
         if (requestedRatio != lastRatio)
         {
@@ -278,5 +292,30 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
 
     lastLeft = previousL;
     lastRight = previousR;
+    settleReleaseCoef();
+}
+
+void Engine::settleReleaseCoef()
+{
+    if (! releasePending)
+        return;
+    releasePending = false;
+    releaseCoef = releaseOfExponent.of (1.0 / (releaseMsFor (releaseFromLeft, releaseFromRight) * kReleaseClockRate * kMsToS),
+                                        [] (double e) { return std::pow (kPowBase, e); });
+}
+
+bool Engine::isBelowKnee (double currentLevel)
+{
+    // The level under which the gain computer's dB figure is surely below both the threshold
+    // and the knee's start, by a margin far wider than the rounding of the logarithm. It is
+    // taken only once the bound has held for a sample: a threshold still gliding would ask for
+    // a new one every sample.
+    const double bound = std::min (threshold, kneeLow);
+    const bool steady = ostrel::LastResult::sameBits (bound, previousKneeBound);
+    previousKneeBound = bound;
+    if (! steady)
+        return false;
+    const double quietLevel = quietLevelOfBound.of (bound, [] (double b) { return std::exp ((b - kBelowKneeMarginDb) / kLinToDb); });
+    return std::abs (currentLevel) < quietLevel;
 }
 } // namespace lumeo

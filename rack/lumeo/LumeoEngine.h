@@ -35,6 +35,9 @@ inline constexpr double kReleaseSpreadMs = 4940.0;
 // Release used when both previous saturated samples are exactly zero (the mono
 // value): the law has no value there.
 inline constexpr double kSilentReleaseMs = 5000.0;
+// A level this many dB under the gain computer's bound is treated as below it without taking its
+// logarithm: a millionth of a dB, where the logarithm's rounding is some 1e-14 dB.
+inline constexpr double kBelowKneeMarginDb = 1.0e-6;
 
 class Engine
 {
@@ -86,6 +89,10 @@ private:
     };
 
     void setKnee (double newKnee);
+    // Works out the release coefficient the last sample asked for, if it is still owed.
+    void settleReleaseCoef();
+    // Whether the level is surely so far below the threshold and the knee that the gain is 0 dB.
+    bool isBelowKnee (double currentLevel);
 
     double sampleRate = 44100.0;
     Biquad shelf, peak, highPass;
@@ -95,6 +102,12 @@ private:
     // The gain, release and makeup curves of the last sample: a settled smoother, a signal below
     // the threshold or a mono signal asks for the same value again.
     ostrel::LastResult gainOfExponent, releaseOfExponent, makeupOfExponent;
+    // The two saturated samples the owed release coefficient follows.
+    double releaseFromLeft = 0.0, releaseFromRight = 0.0;
+    bool releasePending = false;
+    // The quiet level of the last steady threshold-and-knee bound, and the bound a sample ago.
+    ostrel::LastResult quietLevelOfBound;
+    double previousKneeBound = 0.0;
     double level = 0.0;
     std::int32_t holdCounter = 0, holdSamples = 0;
     double ratio = kStopRatio;

@@ -1,8 +1,9 @@
 #pragma once
 
-// The left and right samples of a port side by side, one per lane. The ports run the same
-// operations on both channels, each on its own state, so a pair does in one instruction what the
-// two channels did one after the other, and every lane gets exactly the bits its channel got:
+// The left and right samples of a stereo process side by side, one per lane. The ported effects
+// and engines run the same operations on both channels, each on its own state, so a pair does in
+// one instruction what the two channels did one after the other, and every lane gets exactly the
+// bits its channel got:
 // each operation here is one IEEE operation per lane, never fused with another (the product is
 // built without floating-point contraction) nor reordered. SSE2 where the target has it, two
 // plain doubles otherwise.
@@ -16,7 +17,7 @@
     #define OSTREL_STEREO_PAIR_SSE2 0
 #endif
 
-namespace ostrel::airwindows::detail
+namespace ostrel
 {
 
 #if OSTREL_STEREO_PAIR_SSE2
@@ -143,4 +144,4 @@ private:
 
 #endif
 
-} // namespace ostrel::airwindows::detail
+} // namespace ostrel
