@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LastResult.h"
+#include "core/StereoPair.h"
 
 #include "LumeoBiquad.h"
 
@@ -75,16 +76,17 @@ public:
     static double releaseMsFor (double previousLeft, double previousRight);
 
 private:
-    // Fourth-order band-limiting input stage, one per channel.
+    // Fourth-order band-limiting input stage: one design, each channel's history in its own
+    // lane of the pairs.
     struct InputFilter
     {
-        double b0 = 0.0, b1 = 0.0, b3 = 0.0, b4 = 0.0;
-        double a0 = 1.0, a1 = 0.0, a2 = 0.0, a3 = 0.0, a4 = 0.0;
-        double x[4] {};
-        double y[4] {};
+        ostrel::StereoPair b0, b1, b3, b4;
+        ostrel::StereoPair a0 = ostrel::StereoPair::both (1.0), a1, a2, a3, a4;
+        ostrel::StereoPair x[4] {};
+        ostrel::StereoPair y[4] {};
 
         void design (double sampleRate);
-        double process (double in);
+        ostrel::StereoPair process (ostrel::StereoPair in);
         void clear();
     };
 
@@ -96,18 +98,23 @@ private:
 
     double sampleRate = 44100.0;
     Biquad shelf, peak, highPass;
-    InputFilter inputL, inputR;
+    InputFilter input;
     double attackCoef = kStartAttackCoef;
     double releaseCoef = kStartReleaseCoef;
     // The gain, release and makeup curves of the last sample: a settled smoother, a signal below
     // the threshold or a mono signal asks for the same value again.
-    ostrel::LastResult gainOfExponent, releaseOfExponent, makeupOfExponent;
+    ostrel::LastResult gainOfExponent, releaseOfExponent, makeupOfState;
     // The two saturated samples the owed release coefficient follows.
     double releaseFromLeft = 0.0, releaseFromRight = 0.0;
     bool releasePending = false;
     // The quiet level of the last steady threshold-and-knee bound, and the bound a sample ago.
     ostrel::LastResult quietLevelOfBound;
     double previousKneeBound = 0.0;
+    // The mix smoother's four stages for the state they were worked out from; a settled
+    // smoother gives the same four again.
+    double mixStagesFrom = 0.0;
+    bool mixStagesValid = false;
+    double mixStages[4] {};
     double level = 0.0;
     std::int32_t holdCounter = 0, holdSamples = 0;
     double ratio = kStopRatio;
