@@ -88,6 +88,8 @@ private:
         const double modulation = range * wet;
         const std::array<double, kTaps> starts = {range, range + range, range * 3.0, range * 4.0};
         const bool fullyWet = parameters[kDryWet] == 1.0f;
+        // No sweep: a sine of a finite phase scaled by a depth of +0 adds a zero to each start.
+        const bool steady = detail::isPositiveZero(modulation);
         const StereoPair wetGain = StereoPair::both(wet);
         const StereoPair dryGain = StereoPair::both(1.0 - wet);
         const StereoPair tapGain = StereoPair::both(kTapGain);
@@ -109,9 +111,11 @@ private:
             --writePos;
 
             StereoPair sum;
+            const bool skipSines = steady && std::isfinite(lfoPhase);
             for (int tap = 0; tap < kTaps; ++tap)
             {
-                double offset = std::sin(lfoPhase + tap) * modulation + starts[static_cast<std::size_t>(tap)];
+                double offset = skipSines ? starts[static_cast<std::size_t>(tap)]
+                                       : std::sin(lfoPhase + tap) * modulation + starts[static_cast<std::size_t>(tap)];
                 if (!(offset >= 0.0))
                     offset = 0.0;
                 offset = std::min(offset, kMaxOffset);
