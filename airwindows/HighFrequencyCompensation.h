@@ -8,8 +8,6 @@
 
 #include "core/StereoPair.h"
 
-#include <type_traits>
-
 namespace ostrel::airwindows::detail
 {
 
@@ -34,21 +32,13 @@ public:
             evenSum = evenSum - slope;
             result = oddSum;
         }
-        oddSum = (oddSum - (oddSum - evenSum) / constant(kPull)) / constant(kLeak);
-        evenSum = (evenSum - (evenSum - oddSum) / constant(kPull)) / constant(kLeak);
+        oddSum = (oddSum - (oddSum - evenSum) / ostrel::laneConstant<Value>(kPull)) / ostrel::laneConstant<Value>(kLeak);
+        evenSum = (evenSum - (evenSum - oddSum) / ostrel::laneConstant<Value>(kPull)) / ostrel::laneConstant<Value>(kLeak);
         previous = dry;
         return result;
     }
 
 private:
-    static Value constant(double value)
-    {
-        if constexpr (std::is_same_v<Value, ostrel::StereoPair>)
-            return ostrel::StereoPair::both(value);
-        else
-            return value;
-    }
-
     static constexpr double kPull = 256.0;
     static constexpr double kLeak = 1.0001;
 

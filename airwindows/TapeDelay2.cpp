@@ -249,8 +249,8 @@ private:
                 stepCounter = 0;
             }
 
-            const double echoL = smoothedEcho(left, block.stepSpan);
-            const double echoR = smoothedEcho(right, block.stepSpan);
+            const double echoL = smoothedEcho(left.upsample, block.stepSpan);
+            const double echoR = smoothedEcho(right.upsample, block.stepSpan);
 
             const double mixL = (dryGain < 1.0 ? dryL * dryGain : dryL) + (wetGain < 1.0 ? echoL * wetGain : echoL);
             const double mixR = (dryGain < 1.0 ? dryR * dryGain : dryR) + (wetGain < 1.0 ? echoR * wetGain : echoR);
@@ -290,7 +290,7 @@ private:
                 stepCounter = 0;
             }
 
-            const StereoPair echo = smoothedEchoStereo(stereo, block.stepSpan);
+            const StereoPair echo = smoothedEcho(stereo.upsample, block.stepSpan);
             const StereoPair mix = (scaleDry ? dry * dryScale : dry) + (scaleWet ? echo * wetScale : echo);
 
             outL[i] = detail::writeOutput<Sample>(mix.left(), left.ditherState);
@@ -334,31 +334,50 @@ private:
 
     // The echo at this sample: the interpolation point for the position inside the tape step,
     // smoothed by one averaging stage per doubling of the rate.
-    double smoothedEcho(Channel& channel, int stepSpan) const
+    template <typename Value>
+    Value smoothedEcho(std::array<Value, kUpsampleSize>& upsample, int stepSpan) const
     {
-        auto& upsample = channel.upsample;
-        double echo = upsample[static_cast<std::size_t>(stepCounter)];
+        const Value half = ostrel::laneConstant<Value>(0.5);
+        Value echo = upsample[static_cast<std::size_t>(stepCounter)];
         for (int stage = kFirstAveragingStage + stepSpan - 2; stage >= kFirstAveragingStage; --stage)
         {
-            const double old = upsample[static_cast<std::size_t>(stage)];
-            upsample[static_cast<std::size_t>(stage)] = echo;
-            echo = (echo + old) * 0.5;
-        }
-        return echo;
-    }
-
-    StereoPair smoothedEchoStereo(StereoState& stereo, int stepSpan) const
-    {
-        auto& upsample = stereo.upsample;
-        const StereoPair half = StereoPair::both(0.5);
-        StereoPair echo = upsample[static_cast<std::size_t>(stepCounter)];
-        for (int stage = kFirstAveragingStage + stepSpan - 2; stage >= kFirstAveragingStage; --stage)
-        {
-            const StereoPair old = upsample[static_cast<std::size_t>(stage)];
+            const Value old = upsample[static_cast<std::size_t>(stage)];
             upsample[static_cast<std::size_t>(stage)] = echo;
             echo = (echo + old) * half;
         }
         return echo;
+    }
+
+    // The interpolation points between this tape step's tap and the last one.
+    template <typename Value>
+    static void interpolateStep(std::array<Value, kUpsampleSize>& upsample, Value tap, int stepSpan)
+    {
+        const Value half = ostrel::laneConstant<Value>(0.5);
+        const Value three = ostrel::laneConstant<Value>(3.0);
+        switch (stepSpan)
+        {
+            case 4:
+                upsample[0] = upsample[4];
+                upsample[2] = (tap + upsample[0]) * half;
+                upsample[1] = (upsample[0] + upsample[2]) * half;
+                upsample[3] = (upsample[2] + tap) * half;
+                upsample[4] = tap;
+                break;
+            case 3:
+                upsample[0] = upsample[3];
+                upsample[1] = ((upsample[0] + tap) + tap) / three;
+                upsample[2] = ((upsample[0] + upsample[0]) + tap) / three;
+                upsample[3] = tap;
+                break;
+            case 2:
+                upsample[0] = upsample[2];
+                upsample[1] = (upsample[0] + tap) * half;
+                upsample[2] = tap;
+                break;
+            default:
+                upsample[0] = tap;
+                break;
+        }
     }
 
     static void advanceFlutterPhase(Channel& channel, double in)
@@ -414,31 +433,7 @@ private:
 
         const double tap = runBandPass(channel.tapBand, tape[static_cast<std::size_t>(readCell)][lane]);
 
-        auto& upsample = channel.upsample;
-        switch (block.stepSpan)
-        {
-            case 4:
-                upsample[0] = upsample[4];
-                upsample[2] = (tap + upsample[0]) * 0.5;
-                upsample[1] = (upsample[0] + upsample[2]) * 0.5;
-                upsample[3] = (upsample[2] + tap) * 0.5;
-                upsample[4] = tap;
-                break;
-            case 3:
-                upsample[0] = upsample[3];
-                upsample[1] = ((upsample[0] + tap) + tap) / 3.0;
-                upsample[2] = ((upsample[0] + upsample[0]) + tap) / 3.0;
-                upsample[3] = tap;
-                break;
-            case 2:
-                upsample[0] = upsample[2];
-                upsample[1] = (upsample[0] + tap) * 0.5;
-                upsample[2] = tap;
-                break;
-            default:
-                upsample[0] = tap;
-                break;
-        }
+        interpolateStep(channel.upsample, tap, block.stepSpan);
     }
 
     // tapeStep for both channels at a steady speed from one shared head position.
@@ -475,33 +470,7 @@ private:
         const StereoPair tap = tapBand.run(StereoPair::load(tape[static_cast<std::size_t>(readCell)].data()),
                                            stereo.tapState1, stereo.tapState2);
 
-        auto& upsample = stereo.upsample;
-        const StereoPair half = StereoPair::both(0.5);
-        const StereoPair third = StereoPair::both(3.0);
-        switch (block.stepSpan)
-        {
-            case 4:
-                upsample[0] = upsample[4];
-                upsample[2] = (tap + upsample[0]) * half;
-                upsample[1] = (upsample[0] + upsample[2]) * half;
-                upsample[3] = (upsample[2] + tap) * half;
-                upsample[4] = tap;
-                break;
-            case 3:
-                upsample[0] = upsample[3];
-                upsample[1] = ((upsample[0] + tap) + tap) / third;
-                upsample[2] = ((upsample[0] + upsample[0]) + tap) / third;
-                upsample[3] = tap;
-                break;
-            case 2:
-                upsample[0] = upsample[2];
-                upsample[1] = (upsample[0] + tap) * half;
-                upsample[2] = tap;
-                break;
-            default:
-                upsample[0] = tap;
-                break;
-        }
+        interpolateStep(stereo.upsample, tap, block.stepSpan);
     }
 
     // Both channels' loops, cell by cell, left then right.

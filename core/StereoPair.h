@@ -9,6 +9,7 @@
 // plain doubles otherwise.
 
 #include <cmath>
+#include <type_traits>
 
 #if defined(__SSE2__) || defined(_M_X64)
     #include <emmintrin.h>
@@ -143,5 +144,16 @@ private:
 };
 
 #endif
+
+// A constant in the shape of Value: the double itself, or the double in both lanes of a pair, so
+// one routine can be written for a channel and for two channels side by side.
+template <typename Value>
+Value laneConstant(double value)
+{
+    if constexpr (std::is_same_v<Value, StereoPair>)
+        return StereoPair::both(value);
+    else
+        return value;
+}
 
 } // namespace ostrel
