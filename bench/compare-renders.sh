@@ -5,13 +5,15 @@
 #   bench/compare-renders.sh BEFORE AFTER [WORK_DIR]
 #
 # BEFORE and AFTER are build directories holding twv_render, or twv_render binaries. Every row
-# of the table below (each rack module on, with a few settings, the three paths, a few factory
-# presets) is rendered at every rate and block size of TWV_COMPARE_RUNS, from a stereo test
+# of the table below (each rack module on, with a few settings; the defaults; the three paths;
+# every module at once) is rendered at every rate and block size of TWV_COMPARE_RUNS, from a stereo test
 # signal (and a mono one for the rows marked so), by both builds. The renders are written as
 # 32-bit floats when both tools can (--float), so the comparison sees every bit of the output.
 #
 # Every file that differs is listed with its largest sample difference; the exit status is 0
-# when every pair is identical, 1 when any differs, 2 on a usage or render failure.
+# when every pair is identical, 1 when any differs, 2 on a usage or render failure. When both
+# builds also have twv_port_render, every ported effect's own output in 32 and 64 bits is
+# compared as well.
 #
 # TWV_COMPARE_RUNS   rate/block pairs (default "44100/64 48000/512 96000/2048 48000/37")
 # TWV_COMPARE_JOBS   renders run at once (default 4)
@@ -21,7 +23,7 @@
 set -euo pipefail
 
 usage() {
-    sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//'
+    awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
     exit 2
 }
 
@@ -264,7 +266,35 @@ done
 format_name="32-bit float"
 [[ -n $format_option ]] || format_name="24-bit"
 echo "compare-renders: $identical identical, $different different ($format_name files)"
+
+# The ported effects on their own, in both sample precisions (the plug-in runs them in 32 bits
+# only), when both builds have the tool beside twv_render.
+before_ports=$(dirname "$before_tool")/twv_port_render
+after_ports=$(dirname "$after_tool")/twv_port_render
+if [[ -x $before_ports && -x $after_ports ]]; then
+    mkdir -p "$work_dir/ports-before" "$work_dir/ports-after"
+    "$before_ports" "$work_dir/ports-before" & before_pid=$!
+    "$after_ports" "$work_dir/ports-after" & after_pid=$!
+    wait "$before_pid" && wait "$after_pid" || { echo "compare-renders: twv_port_render failed" >&2; exit 2; }
+    port_identical=0
+    port_different=0
+    for before_file in "$work_dir"/ports-before/*.raw; do
+        file=$(basename "$before_file")
+        if cmp -s "$before_file" "$work_dir/ports-after/$file"; then
+            port_identical=$((port_identical + 1))
+        else
+            port_different=$((port_different + 1))
+            echo "DIFFERS port output $file"
+        fi
+    done
+    echo "compare-renders: ported effects, 32- and 64-bit: $port_identical identical, $port_different different"
+    identical=$((identical + port_identical))
+    different=$((different + port_different))
+else
+    echo "compare-renders: no twv_port_render in both builds; the ports' 64-bit path is not compared"
+fi
+
 if [[ ${TWV_COMPARE_KEEP:-0} != 1 ]]; then
-    rm -rf "$work_dir/before" "$work_dir/after"
+    rm -rf "$work_dir/before" "$work_dir/after" "$work_dir/ports-before" "$work_dir/ports-after"
 fi
 [[ $identical -gt 0 && $different -eq 0 ]]
