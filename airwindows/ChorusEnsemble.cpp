@@ -6,6 +6,7 @@
 #include "airwindows/HighFrequencyCompensation.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "core/StereoPair.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,9 @@
 
 namespace ostrel::airwindows::fx_ChorusEnsemble
 {
+
+using ostrel::StereoFloatPair;
+using ostrel::StereoPair;
 
 namespace
 {
@@ -65,11 +69,11 @@ private:
 
     struct Channel
     {
-        std::array<float, kLineStorage> delay {};
-        detail::HighFrequencyCompensation compensation;
         std::uint32_t ditherState = 0;
     };
 
+    // Both channels run side by side in two lanes: the same operations in the same order, each
+    // lane on its own channel's values.
     template <typename Sample>
     void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
     {
@@ -84,6 +88,11 @@ private:
         const double modulation = range * wet;
         const std::array<double, kTaps> starts = {range, range + range, range * 3.0, range * 4.0};
         const bool fullyWet = parameters[kDryWet] == 1.0f;
+        // No sweep: a sine of a finite phase scaled by a depth of +0 adds a zero to each start.
+        const bool steady = detail::isPositiveZero(modulation);
+        const StereoPair wetGain = StereoPair::both(wet);
+        const StereoPair dryGain = StereoPair::both(1.0 - wet);
+        const StereoPair tapGain = StereoPair::both(kTapGain);
 
         const Sample* inL = inputs[0];
         const Sample* inR = inputs[1];
@@ -92,71 +101,67 @@ private:
 
         for (int i = 0; i < sampleFrames; ++i)
         {
-            const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
-            const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
-            const double lineL = dryL + left.compensation.boost(dryL, flip) * wet;
-            const double lineR = dryR + right.compensation.boost(dryR, flip) * wet;
+            const StereoPair dry(detail::readInput(static_cast<double>(inL[i]), left.ditherState),
+                                 detail::readInput(static_cast<double>(inR[i]), right.ditherState));
+            const StereoPair line = dry + compensation.boost(dry, flip) * wetGain;
 
             if (writePos < 1 || writePos > kLoop)
                 writePos = kLoop;
-            write(left, lineL);
-            write(right, lineR);
+            write(line);
             --writePos;
 
-            double sumL = 0.0;
-            double sumR = 0.0;
+            StereoPair sum;
+            const bool skipSines = steady && std::isfinite(lfoPhase);
             for (int tap = 0; tap < kTaps; ++tap)
             {
-                double offset = std::sin(lfoPhase + tap) * modulation + starts[static_cast<std::size_t>(tap)];
+                double offset = skipSines ? starts[static_cast<std::size_t>(tap)]
+                                       : std::sin(lfoPhase + tap) * modulation + starts[static_cast<std::size_t>(tap)];
                 if (!(offset >= 0.0))
                     offset = 0.0;
                 offset = std::min(offset, kMaxOffset);
                 const double whole = std::floor(offset);
                 const double fraction = offset - whole;
-                const int readPos = writePos + static_cast<int>(whole);
-                addTap(sumL, left, readPos, fraction);
-                addTap(sumR, right, readPos, fraction);
+                addTap(sum, writePos + static_cast<int>(whole), fraction);
             }
 
             lfoPhase += speed;
             if (lfoPhase > detail::kTwoPi)
                 lfoPhase -= detail::kTwoPi;
 
-            double wetL = sumL * kTapGain;
-            double wetR = sumR * kTapGain;
+            StereoPair wetOut = sum * tapGain;
             if (!fullyWet)
-            {
-                wetL = dryL * (1.0 - wet) + wetL * wet;
-                wetR = dryR * (1.0 - wet) + wetR * wet;
-            }
+                wetOut = dry * dryGain + wetOut * wetGain;
             flip = !flip;
 
-            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+            outL[i] = detail::writeOutput<Sample>(wetOut.left(), left.ditherState);
+            outR[i] = detail::writeOutput<Sample>(wetOut.right(), right.ditherState);
         }
     }
 
-    void write(Channel& channel, double x) const
+    void write(StereoPair x)
     {
-        const auto stored = static_cast<float>(x);
-        channel.delay[static_cast<std::size_t>(writePos)] = stored;
-        channel.delay[static_cast<std::size_t>(writePos + kLoop)] = stored;
+        const StereoFloatPair stored = x.narrow();
+        stored.store(delay[static_cast<std::size_t>(writePos)].data());
+        stored.store(delay[static_cast<std::size_t>(writePos + kLoop)].data());
     }
 
-    static void addTap(double& sum, const Channel& channel, int position, double fraction)
+    void addTap(StereoPair& sum, int position, double fraction) const
     {
         const auto index = static_cast<std::size_t>(position);
-        const float a = channel.delay[index];
-        const float b = channel.delay[index + 1];
-        const float c = channel.delay[index + 2];
-        sum += (1.0 - fraction) * a;
-        sum += b;
-        sum += fraction * c;
+        const StereoFloatPair a = StereoFloatPair::load(delay[index].data());
+        const StereoFloatPair b = StereoFloatPair::load(delay[index + 1].data());
+        const StereoFloatPair c = StereoFloatPair::load(delay[index + 2].data());
+        sum = sum + StereoPair::both(1.0 - fraction) * StereoPair(a);
+        sum = sum + StereoPair(b);
+        sum = sum + StereoPair::both(fraction) * StereoPair(c);
         // The curvature correction is worked out on the stored 32-bit values.
-        const float correction = ((a - b) - (b - c)) / kInterpolationCorrection;
-        sum -= static_cast<double>(correction);
+        const StereoFloatPair correction = ((a - b) - (b - c)) / StereoFloatPair::both(kInterpolationCorrection);
+        sum = sum - StereoPair(correction);
     }
 
+    // Both delay lines, sample by sample, left then right.
+    std::array<std::array<float, 2>, kLineStorage> delay {};
+    detail::BasicHighFrequencyCompensation<StereoPair> compensation;
     Channel left;
     Channel right;
     int writePos = 0;

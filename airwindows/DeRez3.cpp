@@ -36,6 +36,11 @@ constexpr double kMinimumStep = 0.0005;
 
 const AudioEffectX::Description kDescription {"DeRez3", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
+double powerOfTwo(double exponent)
+{
+    return std::exp2(exponent);
+}
+
 } // namespace
 
 class DeRez3 final : public PortBase<DeRez3>
@@ -92,7 +97,8 @@ private:
             // Below the reference rate a full-rate step passes a whole sample, the phase never
             // wraps and the curve runs away: one capture per sample is the most there can be.
             step = std::min(step, 1.0);
-            const double levels = std::exp2(bits);
+            // With the depth standing still the ramp gives the same few values again and again.
+            const double levels = levelsOfBits.of(bits, powerOfTwo);
             const double wetGain = std::clamp(mix, 0.0, 1.0);
             const double dryGain = std::clamp(2.0 - mix, 0.0, 1.0);
 
@@ -146,6 +152,7 @@ private:
     double mixFrom = 1.0;
     double mixTo = 1.0;
     double curvePhase = 1.0;
+    ostrel::LastResult levelsOfBits;
     Channel left;
     Channel right;
 };

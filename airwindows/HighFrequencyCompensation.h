@@ -3,33 +3,37 @@
 // The treble make-up that Vibrato and ChorusEnsemble put before their delay lines: the slope of
 // the input, accumulated separately on even and odd samples, each accumulator slowly drawn
 // towards the other and leaking away. The interpolated reads of the lines lose treble; adding
-// this back before them keeps the sound bright.
+// this back before them keeps the sound bright. Value is a double for one channel, or a pair of
+// them for two channels side by side.
+
+#include "core/StereoPair.h"
 
 namespace ostrel::airwindows::detail
 {
 
-class HighFrequencyCompensation
+template <typename Value>
+class BasicHighFrequencyCompensation
 {
 public:
     // The boost for this sample; `even` selects which accumulator leads (the shared flip).
-    double boost(double dry, bool even)
+    Value boost(Value dry, bool even)
     {
-        const double slope = previous - dry;
-        double result = 0.0;
+        const Value slope = previous - dry;
+        Value result {};
         if (even)
         {
-            evenSum += slope;
-            oddSum -= slope;
+            evenSum = evenSum + slope;
+            oddSum = oddSum - slope;
             result = evenSum;
         }
         else
         {
-            oddSum += slope;
-            evenSum -= slope;
+            oddSum = oddSum + slope;
+            evenSum = evenSum - slope;
             result = oddSum;
         }
-        oddSum = (oddSum - (oddSum - evenSum) / kPull) / kLeak;
-        evenSum = (evenSum - (evenSum - oddSum) / kPull) / kLeak;
+        oddSum = (oddSum - (oddSum - evenSum) / ostrel::laneConstant<Value>(kPull)) / ostrel::laneConstant<Value>(kLeak);
+        evenSum = (evenSum - (evenSum - oddSum) / ostrel::laneConstant<Value>(kPull)) / ostrel::laneConstant<Value>(kLeak);
         previous = dry;
         return result;
     }
@@ -38,9 +42,11 @@ private:
     static constexpr double kPull = 256.0;
     static constexpr double kLeak = 1.0001;
 
-    double previous = 0.0;
-    double evenSum = 0.0;
-    double oddSum = 0.0;
+    Value previous {};
+    Value evenSum {};
+    Value oddSum {};
 };
+
+using HighFrequencyCompensation = BasicHighFrequencyCompensation<double>;
 
 } // namespace ostrel::airwindows::detail

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace ostrel::airwindows::fx_Pockey2
 {
@@ -58,9 +60,66 @@ double expandPower(double exponent)
     return std::pow(2.0, exponent);
 }
 
+// 256^(k / levels) for the levels k of the current depth, each taken from std::pow the first
+// time it is met at that depth and read back after: the same argument, so the same bits, as
+// taking it every time. Depths beyond the table go through the caller's last result instead.
+class ExpansionTable
+{
+public:
+    // "DeRez" tops out at 16 bits.
+    static constexpr int kMaxLevels = 65536;
+
+    ExpansionTable() : entries(static_cast<std::size_t>(kMaxLevels) + 1) {}
+
+    // Whether the table serves this depth; a new depth makes every entry stale.
+    bool serves(double newLevels)
+    {
+        if (!(newLevels <= kMaxLevels))
+            return false;
+        if (newLevels != levels)
+        {
+            levels = newLevels;
+            if (++generation == 0)
+            {
+                // After four billion depth changes the old marks could come round again.
+                for (auto& entry : entries)
+                    entry.takenAt = 0;
+                generation = 1;
+            }
+        }
+        return true;
+    }
+
+    // 2^(8 |e|) for e = truncated / levels clamped to -1..1, as crush takes it.
+    double expansionOf(double truncated)
+    {
+        const double magnitude = std::fabs(truncated);
+        const auto level = static_cast<std::size_t>(std::min(magnitude, levels));
+        auto& entry = entries[level];
+        if (entry.takenAt != generation)
+        {
+            entry.value = expandPower(kExpandOctaves * (static_cast<double>(level) / levels));
+            entry.takenAt = generation;
+        }
+        return entry.value;
+    }
+
+private:
+    // A value beside its mark: one cache line holds both.
+    struct Entry
+    {
+        double value = 0.0;
+        std::uint32_t takenAt = 0;
+    };
+
+    std::vector<Entry> entries;
+    double levels = 0.0;
+    std::uint32_t generation = 0;
+};
+
 // A signal that stays on one level (or its mirror below zero) expands with the same power of two
-// again: the expansion takes it through the last result.
-double crush(double in, double levels, ostrel::LastResult& expansion)
+// again: the expansion takes it through the table, or else through the last result.
+double crush(double in, double levels, ostrel::LastResult& expansion, ExpansionTable* table)
 {
     double c = std::clamp(in, -1.0, 1.0);
     if (c > 0.0)
@@ -72,9 +131,16 @@ double crush(double in, double levels, ostrel::LastResult& expansion)
 
     double e = std::clamp(truncated / levels, -1.0, 1.0);
     if (e > 0.0)
-        e = (expansion.of(kExpandOctaves * e, expandPower) - 1.0) / kMu;
+    {
+        const double power = table != nullptr ? table->expansionOf(truncated) : expansion.of(kExpandOctaves * e, expandPower);
+        e = (power - 1.0) / kMu;
+    }
     if (e < 0.0)
-        e = (expansion.of(kExpandOctaves * std::fabs(e), expandPower) - 1.0) / -kMu;
+    {
+        const double power = table != nullptr ? table->expansionOf(truncated)
+                                              : expansion.of(kExpandOctaves * std::fabs(e), expandPower);
+        e = (power - 1.0) / -kMu;
+    }
     return e;
 }
 
@@ -129,6 +195,7 @@ private:
         const double wet = parameter(kDryWet);
         const double dry = 1.0 - wet;
         const bool fullyWet = parameters[kDryWet] == 1.0f;
+        ExpansionTable* table = expansionTable.serves(levels) ? &expansionTable : nullptr;
 
         const Sample* inL = inputs[0];
         const Sample* inR = inputs[1];
@@ -140,8 +207,8 @@ private:
             const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
             const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
 
-            const double crushedL = crush(dryL, levels, left.expansion);
-            const double crushedR = crush(dryR, levels, right.expansion);
+            const double crushedL = crush(dryL, levels, left.expansion, table);
+            const double crushedR = crush(dryR, levels, right.expansion, table);
 
             if (holdCountdown < 1.0)
             {
@@ -177,6 +244,7 @@ private:
     Channel left;
     Channel right;
     double holdCountdown = 0.0;
+    ExpansionTable expansionTable;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)

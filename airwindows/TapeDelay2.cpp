@@ -6,6 +6,7 @@
 #include "airwindows/PortSupport.h"
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
+#include "core/StereoPair.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,8 @@
 
 namespace ostrel::airwindows::fx_TapeDelay2
 {
+
+using ostrel::StereoPair;
 
 namespace
 {
@@ -128,9 +131,15 @@ public:
 private:
     friend class PortBase<TapeDelay2>;
 
+    enum Lane : std::size_t
+    {
+        kLeft,
+        kRight
+    };
+
     struct Channel
     {
-        std::array<double, kTapeStorage> tape {};
+        Lane lane;
         double headValue = 0.0;
         double tapePos = 0.0;
         double flutterPhase = 0.0;
@@ -149,6 +158,38 @@ private:
         // No flutter: the wobble, always finite, scaled by a zero depth adds a zero to a speed of
         // at least 1 (or a non-number), which leaves the speed as it is.
         bool steadySpeed;
+    };
+
+    // While both heads sit at the same place on their loops and the speed is steady, the two
+    // channels step through the same cells with the same arithmetic on their own values: they
+    // run side by side in two lanes, which is what this holds for a block.
+    struct StereoState
+    {
+        StereoPair headValue;
+        StereoPair feedbackState1, feedbackState2, tapState1, tapState2;
+        std::array<StereoPair, kUpsampleSize> upsample {};
+    };
+
+    struct StereoBand
+    {
+        explicit StereoBand(const BandState& band)
+            : a0(StereoPair::both(band[kBandA0])),
+              a2(StereoPair::both(band[kBandA2])),
+              b1(StereoPair::both(band[kBandB1])),
+              b2(StereoPair::both(band[kBandB2]))
+        {
+        }
+
+        // runBandPass on both lanes.
+        StereoPair run(StereoPair x, StereoPair& state1, StereoPair& state2) const
+        {
+            const StereoPair y = a0 * x + state1;
+            state1 = state2 - b1 * y;
+            state2 = a2 * x - b2 * y;
+            return y;
+        }
+
+        StereoPair a0, a2, b1, b2;
     };
 
     template <typename Sample>
@@ -181,6 +222,16 @@ private:
         if (sampleFrames < 1)
             return;
 
+        if (block.steadySpeed && detail::sameBits(left.tapePos, right.tapePos))
+            processStereo(inputs, outputs, sampleFrames, block, wetGain, dryGain);
+        else
+            processChannels(inputs, outputs, sampleFrames, block, wetGain, dryGain);
+    }
+
+    template <typename Sample>
+    void processChannels(Sample** inputs, Sample** outputs, int sampleFrames, const BlockSettings& block, double wetGain,
+                         double dryGain)
+    {
         const Sample* inL = inputs[0];
         const Sample* inR = inputs[1];
         Sample* outL = outputs[0];
@@ -198,8 +249,8 @@ private:
                 stepCounter = 0;
             }
 
-            const double echoL = smoothedEcho(left, block.stepSpan);
-            const double echoR = smoothedEcho(right, block.stepSpan);
+            const double echoL = smoothedEcho(left.upsample, block.stepSpan);
+            const double echoR = smoothedEcho(right.upsample, block.stepSpan);
 
             const double mixL = (dryGain < 1.0 ? dryL * dryGain : dryL) + (wetGain < 1.0 ? echoL * wetGain : echoL);
             const double mixR = (dryGain < 1.0 ? dryR * dryGain : dryR) + (wetGain < 1.0 ? echoR * wetGain : echoR);
@@ -209,81 +260,118 @@ private:
         }
     }
 
+    // processChannels with both channels in two lanes: the same operations in the same order on
+    // each channel's own values, the head position and the cells it passes shared.
+    template <typename Sample>
+    void processStereo(Sample** inputs, Sample** outputs, int sampleFrames, const BlockSettings& block, double wetGain,
+                       double dryGain)
+    {
+        const Sample* inL = inputs[0];
+        const Sample* inR = inputs[1];
+        Sample* outL = outputs[0];
+        Sample* outR = outputs[1];
+
+        StereoState stereo = loadStereo();
+        const StereoBand feedbackBand(left.feedbackBand);
+        const StereoBand tapBand(left.tapBand);
+        const StereoPair dryScale = StereoPair::both(dryGain);
+        const StereoPair wetScale = StereoPair::both(wetGain);
+        const bool scaleDry = dryGain < 1.0;
+        const bool scaleWet = wetGain < 1.0;
+
+        for (int i = 0; i < sampleFrames; ++i)
+        {
+            const StereoPair dry(detail::readInput(static_cast<double>(inL[i]), left.ditherState),
+                                 detail::readInput(static_cast<double>(inR[i]), right.ditherState));
+
+            if (++stepCounter >= block.stepSpan)
+            {
+                tapeStepStereo(stereo, dry, block, feedbackBand, tapBand);
+                stepCounter = 0;
+            }
+
+            const StereoPair echo = smoothedEcho(stereo.upsample, block.stepSpan);
+            const StereoPair mix = (scaleDry ? dry * dryScale : dry) + (scaleWet ? echo * wetScale : echo);
+
+            outL[i] = detail::writeOutput<Sample>(mix.left(), left.ditherState);
+            outR[i] = detail::writeOutput<Sample>(mix.right(), right.ditherState);
+        }
+
+        storeStereo(stereo);
+    }
+
+    StereoState loadStereo() const
+    {
+        StereoState stereo;
+        stereo.headValue = StereoPair(left.headValue, right.headValue);
+        stereo.feedbackState1 = StereoPair(left.feedbackBand[kBandState1], right.feedbackBand[kBandState1]);
+        stereo.feedbackState2 = StereoPair(left.feedbackBand[kBandState2], right.feedbackBand[kBandState2]);
+        stereo.tapState1 = StereoPair(left.tapBand[kBandState1], right.tapBand[kBandState1]);
+        stereo.tapState2 = StereoPair(left.tapBand[kBandState2], right.tapBand[kBandState2]);
+        for (std::size_t n = 0; n < kUpsampleSize; ++n)
+            stereo.upsample[n] = StereoPair(left.upsample[n], right.upsample[n]);
+        return stereo;
+    }
+
+    void storeStereo(const StereoState& stereo)
+    {
+        left.headValue = stereo.headValue.left();
+        right.headValue = stereo.headValue.right();
+        left.feedbackBand[kBandState1] = stereo.feedbackState1.left();
+        right.feedbackBand[kBandState1] = stereo.feedbackState1.right();
+        left.feedbackBand[kBandState2] = stereo.feedbackState2.left();
+        right.feedbackBand[kBandState2] = stereo.feedbackState2.right();
+        left.tapBand[kBandState1] = stereo.tapState1.left();
+        right.tapBand[kBandState1] = stereo.tapState1.right();
+        left.tapBand[kBandState2] = stereo.tapState2.left();
+        right.tapBand[kBandState2] = stereo.tapState2.right();
+        for (std::size_t n = 0; n < kUpsampleSize; ++n)
+        {
+            left.upsample[n] = stereo.upsample[n].left();
+            right.upsample[n] = stereo.upsample[n].right();
+        }
+    }
+
     // The echo at this sample: the interpolation point for the position inside the tape step,
     // smoothed by one averaging stage per doubling of the rate.
-    double smoothedEcho(Channel& channel, int stepSpan) const
+    template <typename Value>
+    Value smoothedEcho(std::array<Value, kUpsampleSize>& upsample, int stepSpan) const
     {
-        auto& upsample = channel.upsample;
-        double echo = upsample[static_cast<std::size_t>(stepCounter)];
+        const Value half = ostrel::laneConstant<Value>(0.5);
+        Value echo = upsample[static_cast<std::size_t>(stepCounter)];
         for (int stage = kFirstAveragingStage + stepSpan - 2; stage >= kFirstAveragingStage; --stage)
         {
-            const double old = upsample[static_cast<std::size_t>(stage)];
+            const Value old = upsample[static_cast<std::size_t>(stage)];
             upsample[static_cast<std::size_t>(stage)] = echo;
-            echo = (echo + old) * 0.5;
+            echo = (echo + old) * half;
         }
         return echo;
     }
 
-    static void tapeStep(Channel& channel, double in, const BlockSettings& block)
+    // The interpolation points between this tape step's tap and the last one.
+    template <typename Value>
+    static void interpolateStep(std::array<Value, kUpsampleSize>& upsample, Value tap, int stepSpan)
     {
-        double speed = block.tapeSpeed;
-        if (!block.steadySpeed)
-            speed = block.tapeSpeed + block.flutterDepth * (std::sin(channel.flutterPhase) + 1.0);
-        channel.flutterPhase += in * kFlutterPhasePerEnergy * in;
-        if (channel.flutterPhase > detail::kTwoPi)
-            channel.flutterPhase -= detail::kTwoPi;
-        if (!std::isfinite(channel.flutterPhase))
-            channel.flutterPhase = 0.0;
-
-        auto& tape = channel.tape;
-        const int headCell = static_cast<int>(std::floor(channel.tapePos));
-        const double x = in + tape[static_cast<std::size_t>(headCell)] * block.feedback;
-        const double y = runBandPass(channel.feedbackBand, x);
-
-        channel.tapePos -= speed;
-        if (channel.tapePos < 0.0)
-            channel.tapePos += kTapeLength;
-        if (!(channel.tapePos >= 0.0 && channel.tapePos < kTapeLength))
-            channel.tapePos = wrapOntoTape(channel.tapePos);
-
-        // Lay the tape between the old and the new head position as a ramp from the previous
-        // head value towards the new one; the cell under the new position keeps its content.
-        const int readCell = static_cast<int>(std::floor(channel.tapePos));
-        tape[static_cast<std::size_t>(headCell)] = channel.headValue;
-        if (readCell != headCell)
-        {
-            const double step = (y - channel.headValue) / speed;
-            int cell = headCell;
-            do
-            {
-                tape[static_cast<std::size_t>(cell)] = channel.headValue;
-                channel.headValue += step;
-                cell = (cell == 0) ? kTapeCells - 1 : cell - 1;
-            } while (cell != readCell);
-        }
-        channel.headValue = y;
-
-        const double tap = runBandPass(channel.tapBand, tape[static_cast<std::size_t>(readCell)]);
-
-        auto& upsample = channel.upsample;
-        switch (block.stepSpan)
+        const Value half = ostrel::laneConstant<Value>(0.5);
+        const Value three = ostrel::laneConstant<Value>(3.0);
+        switch (stepSpan)
         {
             case 4:
                 upsample[0] = upsample[4];
-                upsample[2] = (tap + upsample[0]) * 0.5;
-                upsample[1] = (upsample[0] + upsample[2]) * 0.5;
-                upsample[3] = (upsample[2] + tap) * 0.5;
+                upsample[2] = (tap + upsample[0]) * half;
+                upsample[1] = (upsample[0] + upsample[2]) * half;
+                upsample[3] = (upsample[2] + tap) * half;
                 upsample[4] = tap;
                 break;
             case 3:
                 upsample[0] = upsample[3];
-                upsample[1] = ((upsample[0] + tap) + tap) / 3.0;
-                upsample[2] = ((upsample[0] + upsample[0]) + tap) / 3.0;
+                upsample[1] = ((upsample[0] + tap) + tap) / three;
+                upsample[2] = ((upsample[0] + upsample[0]) + tap) / three;
                 upsample[3] = tap;
                 break;
             case 2:
                 upsample[0] = upsample[2];
-                upsample[1] = (upsample[0] + tap) * 0.5;
+                upsample[1] = (upsample[0] + tap) * half;
                 upsample[2] = tap;
                 break;
             default:
@@ -292,8 +380,103 @@ private:
         }
     }
 
-    Channel left;
-    Channel right;
+    static void advanceFlutterPhase(Channel& channel, double in)
+    {
+        channel.flutterPhase += in * kFlutterPhasePerEnergy * in;
+        if (channel.flutterPhase > detail::kTwoPi)
+            channel.flutterPhase -= detail::kTwoPi;
+        if (!std::isfinite(channel.flutterPhase))
+            channel.flutterPhase = 0.0;
+    }
+
+    // The head position after a step of `speed` back along the loop.
+    static double stepBack(double tapePos, double speed)
+    {
+        tapePos -= speed;
+        if (tapePos < 0.0)
+            tapePos += kTapeLength;
+        if (!(tapePos >= 0.0 && tapePos < kTapeLength))
+            tapePos = wrapOntoTape(tapePos);
+        return tapePos;
+    }
+
+    void tapeStep(Channel& channel, double in, const BlockSettings& block)
+    {
+        double speed = block.tapeSpeed;
+        if (!block.steadySpeed)
+            speed = block.tapeSpeed + block.flutterDepth * (std::sin(channel.flutterPhase) + 1.0);
+        advanceFlutterPhase(channel, in);
+
+        const std::size_t lane = channel.lane;
+        const int headCell = static_cast<int>(std::floor(channel.tapePos));
+        const double x = in + tape[static_cast<std::size_t>(headCell)][lane] * block.feedback;
+        const double y = runBandPass(channel.feedbackBand, x);
+
+        channel.tapePos = stepBack(channel.tapePos, speed);
+
+        // Lay the tape between the old and the new head position as a ramp from the previous
+        // head value towards the new one; the cell under the new position keeps its content.
+        const int readCell = static_cast<int>(std::floor(channel.tapePos));
+        tape[static_cast<std::size_t>(headCell)][lane] = channel.headValue;
+        if (readCell != headCell)
+        {
+            const double step = (y - channel.headValue) / speed;
+            int cell = headCell;
+            do
+            {
+                tape[static_cast<std::size_t>(cell)][lane] = channel.headValue;
+                channel.headValue += step;
+                cell = (cell == 0) ? kTapeCells - 1 : cell - 1;
+            } while (cell != readCell);
+        }
+        channel.headValue = y;
+
+        const double tap = runBandPass(channel.tapBand, tape[static_cast<std::size_t>(readCell)][lane]);
+
+        interpolateStep(channel.upsample, tap, block.stepSpan);
+    }
+
+    // tapeStep for both channels at a steady speed from one shared head position.
+    void tapeStepStereo(StereoState& stereo, StereoPair in, const BlockSettings& block, const StereoBand& feedbackBand,
+                        const StereoBand& tapBand)
+    {
+        const double speed = block.tapeSpeed;
+        advanceFlutterPhase(left, in.left());
+        advanceFlutterPhase(right, in.right());
+
+        const int headCell = static_cast<int>(std::floor(left.tapePos));
+        double* const head = tape[static_cast<std::size_t>(headCell)].data();
+        const StereoPair x = in + StereoPair::load(head) * StereoPair::both(block.feedback);
+        const StereoPair y = feedbackBand.run(x, stereo.feedbackState1, stereo.feedbackState2);
+
+        left.tapePos = stepBack(left.tapePos, speed);
+        right.tapePos = left.tapePos;
+
+        const int readCell = static_cast<int>(std::floor(left.tapePos));
+        stereo.headValue.store(head);
+        if (readCell != headCell)
+        {
+            const StereoPair step = (y - stereo.headValue) / StereoPair::both(speed);
+            int cell = headCell;
+            do
+            {
+                stereo.headValue.store(tape[static_cast<std::size_t>(cell)].data());
+                stereo.headValue = stereo.headValue + step;
+                cell = (cell == 0) ? kTapeCells - 1 : cell - 1;
+            } while (cell != readCell);
+        }
+        stereo.headValue = y;
+
+        const StereoPair tap = tapBand.run(StereoPair::load(tape[static_cast<std::size_t>(readCell)].data()),
+                                           stereo.tapState1, stereo.tapState2);
+
+        interpolateStep(stereo.upsample, tap, block.stepSpan);
+    }
+
+    // Both channels' loops, cell by cell, left then right.
+    std::array<std::array<double, 2>, kTapeStorage> tape {};
+    Channel left {kLeft};
+    Channel right {kRight};
     int stepCounter = 0;
 };
 

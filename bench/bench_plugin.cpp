@@ -10,89 +10,20 @@
 // each block's cost is the cheapest of its runs. The processor does the same work in every run,
 // the interruptions do not repeat.
 
-#include "plugin/PluginProcessor.h"
-#include "rack/RackChain.h"
-#include "tests/support/PluginParameters.h"
+#include "ProcessorBench.h"
 
 #include <benchmark/benchmark.h>
-#include <juce_events/juce_events.h>
 
 #include <algorithm>
-#include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <time.h>
-
 namespace
 {
-// Seconds of processor time this thread has used: a block's cost without the time the scheduler
-// gave other programs (a busy build machine otherwise makes every "heaviest block" a preemption).
-double threadSeconds()
-{
-#if defined(CLOCK_THREAD_CPUTIME_ID)
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
-#else
-    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
-#endif
-}
-
-using twv::test::activateSlot;
-using twv::test::setPlain;
-
-void allPaths (OSTidewendAudioProcessor& processor)
-{
-    setPlain (processor, "bufOn", 1.0f);
-    setPlain (processor, "rdlyOn", 1.0f);
-    setPlain (processor, "rvbOn", 1.0f);
-}
-
-// -1: defaults, -2: all paths, -3: all paths and every module, 0..23: that module alone.
-void configure (OSTidewendAudioProcessor& processor, int config)
-{
-    if (config == -2 || config == -3)
-        allPaths (processor);
-    if (config == -3)
-        for (int slot = 0; slot < twv::RackChain::kNumSlots; ++slot)
-            activateSlot (processor, slot);
-    if (config >= 0)
-        activateSlot (processor, config);
-}
-
-juce::AudioBuffer<float> noiseBlock (int blockSize)
-{
-    juce::AudioBuffer<float> input (2, blockSize);
-    juce::Random random (42);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < blockSize; ++i)
-            input.setSample (ch, i, (random.nextFloat() - 0.5f) * 0.5f);
-    return input;
-}
-
-// A configured, prepared processor past its start-up: envelopes open, windows filled.
-std::unique_ptr<OSTidewendAudioProcessor> readyProcessor (int config, double sampleRate, int blockSize,
-                                                          const juce::AudioBuffer<float>& input)
-{
-    // Never shut down: JUCE's shutdown at exit would race the other static objects' teardown.
-    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (initialiser);
-    auto processor = std::make_unique<OSTidewendAudioProcessor>();
-    configure (*processor, config);
-    processor->prepareToPlay (sampleRate, blockSize);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    const int warmUp = static_cast<int> (sampleRate / blockSize) + 1;
-    for (int i = 0; i < warmUp; ++i)
-    {
-        buffer.makeCopyOf (input, true);
-        processor->processBlock (buffer, midi);
-    }
-    return processor;
-}
+using twv::bench::configName;
+using twv::bench::noiseBlock;
+using twv::bench::readyProcessor;
+using twv::bench::threadSeconds;
 
 struct RunCosts
 {
@@ -163,22 +94,11 @@ void processorCost (benchmark::State& state, int config, double sampleRate, int 
     state.counters["max_rt_share"] = heaviest / blockSeconds;
 }
 
-std::string configName (int config)
-{
-    switch (config)
-    {
-        case -1: return "defaults";
-        case -2: return "all_paths";
-        case -3: return "all_paths_all_modules";
-        default: return std::string ("module_") + twv::RackChain::prefixes()[static_cast<size_t> (config)];
-    }
-}
-
 [[maybe_unused]] const bool registered = [] {
-    std::vector<int> configs { -1, -2 };
+    std::vector<int> configs { twv::bench::kDefaults, twv::bench::kAllPaths };
     for (int slot = 0; slot < twv::RackChain::kNumSlots; ++slot)
         configs.push_back (slot);
-    configs.push_back (-3);
+    configs.push_back (twv::bench::kAllPathsAllModules);
     for (const int config : configs)
         for (const double rate : { 44100.0, 48000.0, 96000.0 })
             for (const int block : { 64, 512, 2048 })

@@ -36,8 +36,10 @@ if(TWV_WERROR)
 endif()
 list(APPEND TWV_WARNING_FLAGS ${TWV_SANITIZER_FLAGS})
 # Nothing reads errno or traps on a floating-point exception, so the compiler may inline square
-# roots and keep conditional arithmetic branch-free; no result changes by a bit.
-set(TWV_MATH_FLAGS -fno-math-errno -fno-trapping-math)
+# roots and keep conditional arithmetic branch-free; no result changes by a bit. A multiply and an
+# add are never fused into one rounding, so the two-lane stereo code gives each channel the bits
+# the channel-by-channel code gave it on any target.
+set(TWV_MATH_FLAGS -fno-math-errno -fno-trapping-math -ffp-contract=off)
 set_source_files_properties(${TWV_PRODUCT_SOURCES} PROPERTIES COMPILE_OPTIONS "${TWV_WARNING_FLAGS};${TWV_MATH_FLAGS}")
 
 # Everything a test, tool or benchmark needs to compile against the product and link it:

@@ -11,6 +11,8 @@ function(twv_add_tool name folder)
 endfunction()
 
 twv_add_tool(twv_render render)
+# Every ported effect in both sample precisions over a table of settings, for comparing builds.
+twv_add_tool(twv_port_render port-render)
 # The update card over a stand-in for the editor, for looking at it state by state.
 twv_add_tool(twv_update_card update-card)
 # The panel art: tools/art draws the committed pictures under resources/pictures.

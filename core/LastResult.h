@@ -17,8 +17,7 @@ public:
     template <typename Function>
     double of (double argument, Function function)
     {
-        std::uint64_t bits = 0;
-        std::memcpy (&bits, &argument, sizeof bits);
+        const std::uint64_t bits = bitsOf (argument);
         if (! valid || bits != argumentBits)
         {
             result = function (argument);
@@ -28,7 +27,17 @@ public:
         return result;
     }
 
+    // Whether two doubles are the same bit for bit (-0 and +0 apart, a NaN equal to its own bits).
+    static bool sameBits (double a, double b) { return bitsOf (a) == bitsOf (b); }
+
 private:
+    static std::uint64_t bitsOf (double value)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy (&bits, &value, sizeof bits);
+        return bits;
+    }
+
     std::uint64_t argumentBits = 0;
     double result = 0.0;
     bool valid = false;

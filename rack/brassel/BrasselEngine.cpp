@@ -8,6 +8,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
+
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#define BRASSEL_SHAPER_SSE 1
+#include <emmintrin.h>
+#else
+#define BRASSEL_SHAPER_SSE 0
+#endif
 
 namespace brassel
 {
@@ -86,6 +94,48 @@ float tubeCurve (float scaled)
     const int next = std::min (i, kTubeTableSize - 2) + 1;
     const float here = kTubeTable[static_cast<std::size_t> (i)];
     return here + (kTubeTable[static_cast<std::size_t> (next)] - here) * (position - static_cast<float> (i));
+}
+
+// The shaper with its drive and mix holding: x + (outputGain a tubeCurve (inputGain x + 0.5) - x) mix,
+// in place. Four samples side by side run the same operations, in the same order, as the
+// one-sample form, so they give the same bits.
+void shapeHeld (float* samples, int count, float inputGain, float outputGain, float mix)
+{
+    int j = 0;
+#if BRASSEL_SHAPER_SSE
+    const __m128 gainIn = _mm_set1_ps (inputGain), gainOut = _mm_set1_ps (outputGain), wet = _mm_set1_ps (mix);
+    const __m128 half = _mm_set1_ps (0.5f), one = _mm_set1_ps (1.0f), zero = _mm_setzero_ps();
+    const __m128 lastPosition = _mm_set1_ps (static_cast<float> (kTubeTableSize - 1));
+    for (; j + 4 <= count; j += 4)
+    {
+        const __m128 x = _mm_loadu_ps (samples + j);
+        const __m128 scaled = _mm_add_ps (_mm_mul_ps (gainIn, x), half);
+        // Not above zero (NaN included) reads the table's start, as tubeCurve does.
+        const __m128 position = _mm_mul_ps (_mm_and_ps (_mm_cmpgt_ps (scaled, zero), _mm_min_ps (scaled, one)), lastPosition);
+        alignas (16) float positions[4];
+        alignas (16) float here[4], there[4], below[4];
+        _mm_store_ps (positions, position);
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int i = std::min (static_cast<int> (positions[lane]), kTubeTableSize - 1);
+            const int next = std::min (i, kTubeTableSize - 2) + 1;
+            here[lane] = kTubeTable[static_cast<std::size_t> (i)];
+            there[lane] = kTubeTable[static_cast<std::size_t> (next)];
+            below[lane] = static_cast<float> (i);
+        }
+        const __m128 from = _mm_load_ps (here);
+        const __m128 shaped = _mm_add_ps (from, _mm_mul_ps (_mm_sub_ps (_mm_load_ps (there), from),
+                                                            _mm_sub_ps (position, _mm_load_ps (below))));
+        const __m128 out = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (gainOut, shaped), x), wet));
+        _mm_storeu_ps (samples + j, out);
+    }
+#endif
+    for (; j < count; ++j)
+    {
+        const float x = samples[j];
+        const float shaped = tubeCurve (inputGain * x + 0.5f);
+        samples[j] = x + (outputGain * shaped - x) * mix;
+    }
 }
 } // namespace
 
@@ -386,47 +436,95 @@ void BrasselEngine::runWetPath (Channel& channel, const float* input, std::array
             value = std::max (value, previous[i]);
         v[i] = value;
     };
+    // Between steps every increment is zero and each glide only adds it: after the first
+    // addition (which may turn -0 into +0) the values hold, so a loop whose values all hold
+    // takes them once, before it starts, and gives the same samples.
+    auto holding = [&] (std::initializer_list<int> indices) {
+        for (int index : indices)
+            if (increment[static_cast<std::size_t> (index)] != 0.0f)
+                return false;
+        for (int index : indices)
+            glide (index);
+        return true;
+    };
 
     float* toneOut = channel.toneOut.data();
-    for (int j = 0; j < numSamples; ++j)
+    if (holding ({ toneWet, toneA, toneK0, toneK1, toneK2, toneK3 }))
     {
-        for (int index : { toneWet, toneA, toneK0, toneK1, toneK2, toneK3 })
-            glide (index);
-        const float x = input[j];
-        const float f = channel.tone.process (x, v[toneK0], v[toneK1], v[toneK2], v[toneK3], v[toneA]);
-        const float y1 = x + (f - x) * v[toneWet];
-        channel.inputLowPass += (y1 - channel.inputLowPass) * inputCoefficient;
-        toneOut[j] = channel.inputLowPass;
+        const float k0 = v[toneK0], k1 = v[toneK1], k2 = v[toneK2], k3 = v[toneK3], a = v[toneA], mix = v[toneWet];
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const float x = input[j];
+            const float f = channel.tone.process (x, k0, k1, k2, k3, a);
+            const float y1 = x + (f - x) * mix;
+            channel.inputLowPass += (y1 - channel.inputLowPass) * inputCoefficient;
+            toneOut[j] = channel.inputLowPass;
+        }
+    }
+    else
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            for (int index : { toneWet, toneA, toneK0, toneK1, toneK2, toneK3 })
+                glide (index);
+            const float x = input[j];
+            const float f = channel.tone.process (x, v[toneK0], v[toneK1], v[toneK2], v[toneK3], v[toneA]);
+            const float y1 = x + (f - x) * v[toneWet];
+            channel.inputLowPass += (y1 - channel.inputLowPass) * inputCoefficient;
+            toneOut[j] = channel.inputLowPass;
+        }
     }
 
     float* oversampled = channel.oversampled.data();
     channel.up.process (toneOut, oversampled, numSamples, upKernel);
 
     const int oversampledLength = numSamples * factor;
-    for (int j = 0; j < oversampledLength; ++j)
+    if (holding ({ shaperMix, driveA }))
     {
-        glide (shaperMix);
         const float a = v[driveA];
-        const float g = fastReciprocal (kShaperScale * a - kShaperOffset);
-        const float x = oversampled[j];
-        const float shaped = tubeCurve (kShaperInputGain * g * x + 0.5f);
-        oversampled[j] = x + (kShaperOutputGain * a * shaped - x) * v[shaperMix];
-        glide (driveA);
+        const float inputGain = kShaperInputGain * fastReciprocal (kShaperScale * a - kShaperOffset);
+        shapeHeld (oversampled, oversampledLength, inputGain, kShaperOutputGain * a, v[shaperMix]);
+    }
+    else
+    {
+        for (int j = 0; j < oversampledLength; ++j)
+        {
+            glide (shaperMix);
+            const float a = v[driveA];
+            const float g = fastReciprocal (kShaperScale * a - kShaperOffset);
+            const float x = oversampled[j];
+            const float shaped = tubeCurve (kShaperInputGain * g * x + 0.5f);
+            oversampled[j] = x + (kShaperOutputGain * a * shaped - x) * v[shaperMix];
+            glide (driveA);
+        }
     }
 
     float* decimated = channel.decimated.data();
     channel.down.process (oversampled, decimated, numSamples, downKernel);
 
     float* dry = channel.dry.data();
-    for (int j = 0; j < numSamples; ++j)
+    if (holding ({ dcK0, dcK1, dcK2, dcK3, dcA, outputGainValue, wetAmount }))
     {
-        for (int index : { dcK0, dcK1, dcK2, dcK3, dcA })
-            glide (index);
-        float wet = channel.dcBlocker.processFirstOrder (decimated[j], v[dcK0], v[dcK1], v[dcK2]);
-        glide (outputGainValue);
-        wet *= v[outputGainValue];
-        glide (wetAmount);
-        dry[j] += (wet - dry[j]) * v[wetAmount];
+        const float k0 = v[dcK0], k1 = v[dcK1], k2 = v[dcK2], gain = v[outputGainValue], mix = v[wetAmount];
+        for (int j = 0; j < numSamples; ++j)
+        {
+            float wet = channel.dcBlocker.processFirstOrder (decimated[j], k0, k1, k2);
+            wet *= gain;
+            dry[j] += (wet - dry[j]) * mix;
+        }
+    }
+    else
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            for (int index : { dcK0, dcK1, dcK2, dcK3, dcA })
+                glide (index);
+            float wet = channel.dcBlocker.processFirstOrder (decimated[j], v[dcK0], v[dcK1], v[dcK2]);
+            glide (outputGainValue);
+            wet *= v[outputGainValue];
+            glide (wetAmount);
+            dry[j] += (wet - dry[j]) * v[wetAmount];
+        }
     }
 }
 } // namespace brassel

@@ -40,6 +40,38 @@ void push (std::vector<float>& history, int length, int& writeIndex, float sampl
     history[static_cast<std::size_t> (writeIndex)] = sample;
     history[static_cast<std::size_t> (writeIndex + length)] = sample;
 }
+
+// ostdsp::dot of one kernel with two windows, the two sums interleaved; each comes out as
+// ostdsp::dot gives it.
+void dotPair (const float* weights, const float* first, const float* second, int count, float& outFirst, float& outSecond)
+{
+#if OSTDSP_DOT_SSE
+    const int grouped = count - count % 8;
+    __m128 firstA = _mm_setzero_ps(), firstB = _mm_setzero_ps();
+    __m128 secondA = _mm_setzero_ps(), secondB = _mm_setzero_ps();
+    for (int m = 0; m < grouped; m += 8)
+    {
+        const __m128 weightA = _mm_loadu_ps (weights + m);
+        const __m128 weightB = _mm_loadu_ps (weights + m + 4);
+        firstA = _mm_add_ps (firstA, _mm_mul_ps (weightA, _mm_loadu_ps (first + m)));
+        firstB = _mm_add_ps (firstB, _mm_mul_ps (weightB, _mm_loadu_ps (first + m + 4)));
+        secondA = _mm_add_ps (secondA, _mm_mul_ps (weightA, _mm_loadu_ps (second + m)));
+        secondB = _mm_add_ps (secondB, _mm_mul_ps (weightB, _mm_loadu_ps (second + m + 4)));
+    }
+    float sumFirst = ostdsp::sumOfLanes (firstA, firstB);
+    float sumSecond = ostdsp::sumOfLanes (secondA, secondB);
+    for (int m = grouped; m < count; ++m)
+    {
+        sumFirst += weights[m] * first[m];
+        sumSecond += weights[m] * second[m];
+    }
+    outFirst = sumFirst;
+    outSecond = sumSecond;
+#else
+    outFirst = ostdsp::dot (weights, first, count);
+    outSecond = ostdsp::dot (weights, second, count);
+#endif
+}
 } // namespace
 
 int oversamplingFactor (double sampleRate)
@@ -84,10 +116,14 @@ void designKernels (int factor, std::vector<float>& up, std::vector<float>& down
     }
 }
 
+// One input sample more than the taps: the window of one input still stands after the next
+// input has come in, so two inputs' groups can be summed side by side.
+constexpr int kUpRingLength = kUpTapsPerPhase + 1;
+
 void Upsampler::prepare (int newFactor)
 {
     factor = newFactor;
-    history.assign (2 * kUpTapsPerPhase, 0.0f);
+    history.assign (2 * kUpRingLength, 0.0f);
     writeIndex = 0;
 }
 
@@ -104,9 +140,43 @@ void Upsampler::process (const float* in, float* out, int numSamples, const std:
     // fraction less. The K outputs of a group are summed side by side, even and odd inputs apart
     // so that consecutive additions do not wait on each other.
     const float* weights = kernel.data();
-    for (int n = 0; n < numSamples; ++n)
+    int n = 0;
+#if BRASSEL_UPSAMPLER_SSE
+    if (factor == 4)
     {
-        push (history, kUpTapsPerPhase, writeIndex, in[n]);
+        // Two groups at a time, each summed in the order of the one-group form below.
+        for (; n + 1 < numSamples; n += 2)
+        {
+            push (history, kUpRingLength, writeIndex, in[n]);
+            const float* first = history.data() + writeIndex;
+            push (history, kUpRingLength, writeIndex, in[n + 1]);
+            const float* second = history.data() + writeIndex;
+            __m128 evenFirst = _mm_setzero_ps(), oddFirst = _mm_setzero_ps();
+            __m128 evenSecond = _mm_setzero_ps(), oddSecond = _mm_setzero_ps();
+            int j = 0;
+            for (; j + 1 < kUpTapsPerPhase; j += 2)
+            {
+                const __m128 evenWeights = _mm_loadu_ps (weights + 4 * j);
+                const __m128 oddWeights = _mm_loadu_ps (weights + 4 * j + 4);
+                evenFirst = _mm_add_ps (evenFirst, _mm_mul_ps (evenWeights, _mm_set1_ps (first[j])));
+                oddFirst = _mm_add_ps (oddFirst, _mm_mul_ps (oddWeights, _mm_set1_ps (first[j + 1])));
+                evenSecond = _mm_add_ps (evenSecond, _mm_mul_ps (evenWeights, _mm_set1_ps (second[j])));
+                oddSecond = _mm_add_ps (oddSecond, _mm_mul_ps (oddWeights, _mm_set1_ps (second[j + 1])));
+            }
+            for (; j < kUpTapsPerPhase; ++j)
+            {
+                const __m128 evenWeights = _mm_loadu_ps (weights + 4 * j);
+                evenFirst = _mm_add_ps (evenFirst, _mm_mul_ps (evenWeights, _mm_set1_ps (first[j])));
+                evenSecond = _mm_add_ps (evenSecond, _mm_mul_ps (evenWeights, _mm_set1_ps (second[j])));
+            }
+            _mm_storeu_ps (out + n * factor, _mm_add_ps (evenFirst, oddFirst));
+            _mm_storeu_ps (out + (n + 1) * factor, _mm_add_ps (evenSecond, oddSecond));
+        }
+    }
+#endif
+    for (; n < numSamples; ++n)
+    {
+        push (history, kUpRingLength, writeIndex, in[n]);
         const float* newestFirst = history.data() + writeIndex;
         float* group = out + n * factor;
 #if BRASSEL_UPSAMPLER_SSE
@@ -145,7 +215,8 @@ void Downsampler::prepare (int newFactor)
 {
     factor = newFactor;
     length = 2 * kHalfFilterHostSamples * factor + 1;
-    history.assign (static_cast<std::size_t> (2 * length), 0.0f);
+    ringLength = length + factor;
+    history.assign (static_cast<std::size_t> (2 * ringLength), 0.0f);
     writeIndex = 0;
 }
 
@@ -157,13 +228,23 @@ void Downsampler::clear()
 
 void Downsampler::process (const float* in, float* out, int numSamples, const std::vector<float>& kernel)
 {
-    for (int n = 0; n < numSamples; ++n)
+    // The kernel is symmetric, so newest-first order needs no reversal. Two outputs at a time:
+    // their sums do not wait on each other, and each is taken in the order ostdsp::dot takes it.
+    int n = 0;
+    for (; n + 1 < numSamples; n += 2)
     {
         for (int i = 0; i < factor; ++i)
-            push (history, length, writeIndex, in[n * factor + i]);
-        // The kernel is symmetric, so newest-first order needs no reversal.
-        const float* newestFirst = history.data() + writeIndex;
-        out[n] = ostdsp::dot (kernel.data(), newestFirst, length);
+            push (history, ringLength, writeIndex, in[n * factor + i]);
+        const int first = writeIndex;
+        for (int i = 0; i < factor; ++i)
+            push (history, ringLength, writeIndex, in[(n + 1) * factor + i]);
+        dotPair (kernel.data(), history.data() + first, history.data() + writeIndex, length, out[n], out[n + 1]);
+    }
+    for (; n < numSamples; ++n)
+    {
+        for (int i = 0; i < factor; ++i)
+            push (history, ringLength, writeIndex, in[n * factor + i]);
+        out[n] = ostdsp::dot (kernel.data(), history.data() + writeIndex, length);
     }
 }
 } // namespace brassel

@@ -34,7 +34,7 @@ public:
 
 private:
     int factor = 1;
-    std::vector<float> history;   // kUpTapsPerPhase samples, kept twice for wrap-free reading
+    std::vector<float> history;   // kUpTapsPerPhase samples and one more, kept twice for wrap-free reading
     int writeIndex = 0;
 };
 
@@ -50,7 +50,10 @@ public:
 private:
     int factor = 1;
     int length = 1;
-    std::vector<float> history;   // 32 K + 1 samples, kept twice
+    // 32 K + 1 samples and one group more, kept twice: the window of one output still stands
+    // after the next output's group has come in, so two outputs can be summed side by side.
+    int ringLength = 1;
+    std::vector<float> history;
     int writeIndex = 0;
 };
 } // namespace brassel

@@ -55,24 +55,25 @@ Engine::Engine()
 
 void Engine::InputFilter::design (double sampleRate)
 {
+    using ostrel::StereoPair;
     const double K = 2.0 * sampleRate;
     const double K2 = K * K, K3 = K2 * K, K4 = K3 * K;
-    b0 = kB0 * K;
-    b1 = kB1 * K;
-    b3 = -kB1 * K;
-    b4 = -kB0 * K;
-    a0 = kA0K4 * K4 + kA0K3 * K3 + kA0K2 * K2 + kA0K1 * K + kA0K0;
-    a1 = kA1K4 * K4 + kA1K3 * K3 + kA1K1 * K + kA1K0;
-    a2 = kA2K4 * K4 + kA2K2 * K2 + kA2K0;
-    a3 = kA1K4 * K4 - kA1K3 * K3 - kA1K1 * K + kA1K0;
-    a4 = kA0K4 * K4 - kA0K3 * K3 + kA0K2 * K2 - kA0K1 * K + kA0K0;
+    b0 = StereoPair::both (kB0 * K);
+    b1 = StereoPair::both (kB1 * K);
+    b3 = StereoPair::both (-kB1 * K);
+    b4 = StereoPair::both (-kB0 * K);
+    a0 = StereoPair::both (kA0K4 * K4 + kA0K3 * K3 + kA0K2 * K2 + kA0K1 * K + kA0K0);
+    a1 = StereoPair::both (kA1K4 * K4 + kA1K3 * K3 + kA1K1 * K + kA1K0);
+    a2 = StereoPair::both (kA2K4 * K4 + kA2K2 * K2 + kA2K0);
+    a3 = StereoPair::both (kA1K4 * K4 - kA1K3 * K3 - kA1K1 * K + kA1K0);
+    a4 = StereoPair::both (kA0K4 * K4 - kA0K3 * K3 + kA0K2 * K2 - kA0K1 * K + kA0K0);
 }
 
-double Engine::InputFilter::process (double in)
+ostrel::StereoPair Engine::InputFilter::process (ostrel::StereoPair in)
 {
-    const double out = (b0 * in + b1 * x[0] + b3 * x[2] + b4 * x[3]
-                        - a1 * y[0] - a2 * y[1] - a3 * y[2] - a4 * y[3])
-                       / a0;
+    const auto out = (b0 * in + b1 * x[0] + b3 * x[2] + b4 * x[3]
+                      - a1 * y[0] - a2 * y[1] - a3 * y[2] - a4 * y[3])
+                     / a0;
     x[3] = x[2];
     x[2] = x[1];
     x[1] = x[0];
@@ -86,8 +87,8 @@ double Engine::InputFilter::process (double in)
 
 void Engine::InputFilter::clear()
 {
-    std::fill (std::begin (x), std::end (x), 0.0);
-    std::fill (std::begin (y), std::end (y), 0.0);
+    std::fill (std::begin (x), std::end (x), ostrel::StereoPair());
+    std::fill (std::begin (y), std::end (y), ostrel::StereoPair());
 }
 
 void Engine::setKnee (double newKnee)
@@ -102,8 +103,7 @@ void Engine::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     for (auto* section : { &shelf, &peak, &highPass })
         section->clearState();
-    inputL.clear();
-    inputR.clear();
+    input.clear();
     level = 0.0;
     holdCounter = holdSamples = 0;
     threshold = knee = kneeLow = kneeHigh = 0.0;
@@ -116,6 +116,7 @@ void Engine::prepare (double newSampleRate)
     forceLimit = 0;
     attackCoef = kStartAttackCoef;
     releaseCoef = kStartReleaseCoef;
+    releasePending = false;
 }
 
 void Engine::stop()
@@ -125,6 +126,7 @@ void Engine::stop()
     mixState = mix / kPercent;
     attackCoef = kStopAttackCoef;
     releaseCoef = kStopReleaseCoef;
+    releasePending = false;
     level = 0.0;
     holdCounter = holdSamples = 0;
     threshold = 0.0;
@@ -170,8 +172,7 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
     shelf.gainDb = kShelfBaseDb - highCut;
     shelf.calc();
 
-    inputL.design (sampleRate);
-    inputR.design (sampleRate);
+    input.design (sampleRate);
 
     const double f = std::exp (-2.0 * kPi / (kSmootherSeconds * sampleRate));
     const double requestedRatio = softRatio == 0 ? kHardRatio : kSoftRatio;
@@ -179,6 +180,12 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
     const double mixTarget = mix / kPercent;
 
     double previousL = lastLeft, previousR = lastRight;
+    using ostrel::StereoPair;
+    const StereoPair drive = StereoPair::both (kSaturatorDrive);
+    const StereoPair cubicShare = StereoPair::both (kCubicShare);
+    const StereoPair quarticShare = StereoPair::both (kQuarticShare);
+    // The smoother's factor and target may have changed since the last block.
+    mixStagesValid = false;
 
     for (int j = 0; j < numSamples; ++j)
     {
@@ -187,11 +194,15 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
         const double dryL = inL[j];
         const double dryR = inR[j];
 
-        const double yL = inputL.process (dryL - o);
-        const double yR = inputR.process (dryR - o);
+        const StereoPair y = input.process (StereoPair (dryL, dryR) - StereoPair::both (o));
 
-        const double wL = kSaturatorDrive * (yL + kCubicShare * std::tanh (yL * yL * yL) + kQuarticShare * std::tanh (yL * yL * yL * yL));
-        const double wR = kSaturatorDrive * (yR + kCubicShare * std::tanh (yR * yR * yR) + kQuarticShare * std::tanh (yR * yR * yR * yR));
+        const StereoPair cube = y * y * y;
+        const StereoPair fourth = cube * y;
+        const StereoPair cubeCurve (std::tanh (cube.left()), std::tanh (cube.right()));
+        const StereoPair fourthCurve (std::tanh (fourth.left()), std::tanh (fourth.right()));
+        const StereoPair w = drive * (y + cubicShare * cubeCurve + quarticShare * fourthCurve);
+        const double wL = w.left();
+        const double wR = w.right();
 
         double key = static_cast<float> ((wL + wR) / 2.0);
         key = shelf.process (key);
@@ -210,28 +221,40 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
         }
         else
         {
+            settleReleaseCoef();
             level = d + (level - d) * releaseCoef;
         }
         if (! std::isfinite (level))
             level = 0.0;
 
-        const double levelDb = std::log (std::abs (level)) * kLinToDb;
         slope = forceLimit != 0 ? 1.0 : 1.0 - 1.0 / ratio;
         double gainDb;
-        if (knee > 0.0 && levelDb > kneeLow && levelDb < kneeHigh)
+        if (isBelowKnee (level) && slope > 0.0)
         {
-            const double over = levelDb - kneeLow;
-            gainDb = -slope * over * over / (2.0 * knee);
+            // What the gain computer below gives any level under the threshold and the knee.
+            gainDb = 0.0;
         }
         else
         {
-            gainDb = std::min (0.0, (threshold - levelDb) * slope);
+            const double levelDb = std::log (std::abs (level)) * kLinToDb;
+            if (knee > 0.0 && levelDb > kneeLow && levelDb < kneeHigh)
+            {
+                const double over = levelDb - kneeLow;
+                gainDb = -slope * over * over / (2.0 * knee);
+            }
+            else
+            {
+                gainDb = std::min (0.0, (threshold - levelDb) * slope);
+            }
         }
         lastGainDb = gainDb;
         const double gain = gainOfExponent.of (kDbToLin * gainDb, [] (double e) { return std::exp (e); });
 
-        releaseCoef = releaseOfExponent.of (1.0 / (releaseMsFor (previousL, previousR) * kReleaseClockRate * kMsToS),
-                                            [] (double e) { return std::pow (kPowBase, e); });
+        // The next release follows these two saturated samples; it is worked out when a release
+        // needs it (or at the end of the block), not on every attack.
+        releaseFromLeft = previousL;
+        releaseFromRight = previousR;
+        releasePending = true;
 
         if (requestedRatio != lastRatio)
         {
@@ -252,14 +275,24 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
             setKnee (-kKneeFactor * threshold);
         }
 
-        const double a1 = mixState * f + mixTarget * (1.0 - f);
-        const double a2 = a1 * f + mixTarget * (1.0 - f);
-        const double a3 = a2 * f + mixTarget * (1.0 - f);
-        const double a4 = a3 * f + mixTarget * (1.0 - f);
+        if (! mixStagesValid || ! ostrel::LastResult::sameBits (mixState, mixStagesFrom))
+        {
+            mixStagesFrom = mixState;
+            mixStagesValid = true;
+            mixStages[0] = mixState * f + mixTarget * (1.0 - f);
+            mixStages[1] = mixStages[0] * f + mixTarget * (1.0 - f);
+            mixStages[2] = mixStages[1] * f + mixTarget * (1.0 - f);
+            mixStages[3] = mixStages[2] * f + mixTarget * (1.0 - f);
+        }
+        const double a1 = mixStages[0];
+        const double a2 = mixStages[1];
+        const double a3 = mixStages[2];
+        const double a4 = mixStages[3];
         mixState = a4;
         makeupState = makeupState * f + makeup * (1.0 - f);
-        const double makeupGain = makeupOfExponent.of ((makeupState / kPercent * kMakeupRangeDb + kMakeupFloorDb) / 20.0,
-                                                       [] (double e) { return std::pow (10.0, e); });
+        const double makeupGain = makeupOfState.of (makeupState, [] (double state) {
+            return std::pow (10.0, (state / kPercent * kMakeupRangeDb + kMakeupFloorDb) / 20.0);
+        });
 
         // The two channels blend through different stages of the mix smoother;
         // settled, both are the saturated, compressed signal with the makeup.
@@ -278,5 +311,30 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
 
     lastLeft = previousL;
     lastRight = previousR;
+    settleReleaseCoef();
+}
+
+void Engine::settleReleaseCoef()
+{
+    if (! releasePending)
+        return;
+    releasePending = false;
+    releaseCoef = releaseOfExponent.of (1.0 / (releaseMsFor (releaseFromLeft, releaseFromRight) * kReleaseClockRate * kMsToS),
+                                        [] (double e) { return std::pow (kPowBase, e); });
+}
+
+bool Engine::isBelowKnee (double currentLevel)
+{
+    // The level under which the gain computer's dB figure is surely below both the threshold
+    // and the knee's start, by a margin far wider than the rounding of the logarithm. It is
+    // taken only once the bound has held for a sample: a threshold still gliding would ask for
+    // a new one every sample.
+    const double bound = std::min (threshold, kneeLow);
+    const bool steady = ostrel::LastResult::sameBits (bound, previousKneeBound);
+    previousKneeBound = bound;
+    if (! steady)
+        return false;
+    const double quietLevel = quietLevelOfBound.of (bound, [] (double b) { return std::exp ((b - kBelowKneeMarginDb) / kLinToDb); });
+    return std::abs (currentLevel) < quietLevel;
 }
 } // namespace lumeo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LastResult.h"
+#include "core/StereoPair.h"
 
 #include "LumeoBiquad.h"
 
@@ -35,6 +36,9 @@ inline constexpr double kReleaseSpreadMs = 4940.0;
 // Release used when both previous saturated samples are exactly zero (the mono
 // value): the law has no value there.
 inline constexpr double kSilentReleaseMs = 5000.0;
+// A level this many dB under the gain computer's bound is treated as below it without taking its
+// logarithm: a millionth of a dB, where the logarithm's rounding is some 1e-14 dB.
+inline constexpr double kBelowKneeMarginDb = 1.0e-6;
 
 class Engine
 {
@@ -72,29 +76,45 @@ public:
     static double releaseMsFor (double previousLeft, double previousRight);
 
 private:
-    // Fourth-order band-limiting input stage, one per channel.
+    // Fourth-order band-limiting input stage: one design, each channel's history in its own
+    // lane of the pairs.
     struct InputFilter
     {
-        double b0 = 0.0, b1 = 0.0, b3 = 0.0, b4 = 0.0;
-        double a0 = 1.0, a1 = 0.0, a2 = 0.0, a3 = 0.0, a4 = 0.0;
-        double x[4] {};
-        double y[4] {};
+        ostrel::StereoPair b0, b1, b3, b4;
+        ostrel::StereoPair a0 = ostrel::StereoPair::both (1.0), a1, a2, a3, a4;
+        ostrel::StereoPair x[4] {};
+        ostrel::StereoPair y[4] {};
 
         void design (double sampleRate);
-        double process (double in);
+        ostrel::StereoPair process (ostrel::StereoPair in);
         void clear();
     };
 
     void setKnee (double newKnee);
+    // Works out the release coefficient the last sample asked for, if it is still owed.
+    void settleReleaseCoef();
+    // Whether the level is surely so far below the threshold and the knee that the gain is 0 dB.
+    bool isBelowKnee (double currentLevel);
 
     double sampleRate = 44100.0;
     Biquad shelf, peak, highPass;
-    InputFilter inputL, inputR;
+    InputFilter input;
     double attackCoef = kStartAttackCoef;
     double releaseCoef = kStartReleaseCoef;
     // The gain, release and makeup curves of the last sample: a settled smoother, a signal below
     // the threshold or a mono signal asks for the same value again.
-    ostrel::LastResult gainOfExponent, releaseOfExponent, makeupOfExponent;
+    ostrel::LastResult gainOfExponent, releaseOfExponent, makeupOfState;
+    // The two saturated samples the owed release coefficient follows.
+    double releaseFromLeft = 0.0, releaseFromRight = 0.0;
+    bool releasePending = false;
+    // The quiet level of the last steady threshold-and-knee bound, and the bound a sample ago.
+    ostrel::LastResult quietLevelOfBound;
+    double previousKneeBound = 0.0;
+    // The mix smoother's four stages for the state they were worked out from; a settled
+    // smoother gives the same four again.
+    double mixStagesFrom = 0.0;
+    bool mixStagesValid = false;
+    double mixStages[4] {};
     double level = 0.0;
     std::int32_t holdCounter = 0, holdSamples = 0;
     double ratio = kStopRatio;

@@ -13,6 +13,11 @@ constexpr double kDbToLn = 0.11512925464970229;   // ln(10) / 20
 constexpr double kDriveDb = 24.0;
 constexpr double kCompensationDb = -8.0;
 constexpr double kCompensationFactor = 1.3;
+
+double exponential (double x)
+{
+    return std::exp (x);
+}
 } // namespace
 
 void Engine::prepare (double newSampleRate)
@@ -40,13 +45,13 @@ void Engine::processSample (double inLeft, double inRight, double& outLeft, doub
         s = 0.0;
     smoothed = s;
 
-    const double drive = std::exp (kDriveDb * s * kDbToLn);
+    const double drive = driveOfAmount.of (kDriveDb * s * kDbToLn, exponential);
     const double yL = left.apply (drive * inLeft, s, tone);
     const double yR = right.apply (drive * inRight, s, tone);
 
     if (mode == 1)
     {
-        const double compensation = std::exp (kCompensationDb * s * kDbToLn) / kCompensationFactor / drive;
+        const double compensation = compensationOfAmount.of (kCompensationDb * s * kDbToLn, exponential) / kCompensationFactor / drive;
         outLeft = (yL * compensation * wet + inLeft * (1.0 - wet)) * level;
         outRight = (yR * compensation * wet + inRight * (1.0 - wet)) * level;
     }

@@ -2,6 +2,8 @@
 
 #include "PelvarFilter.h"
 
+#include "core/LastResult.h"
+
 #include <cstdint>
 
 // The exciter behind the rack's exciter slot: a stereo pair of circuit-modelled
@@ -33,6 +35,8 @@ private:
     double sampleRate = 48000.0;
     double smoothPole = 0.0, smoothGain = 1.0;
     double smoothed = 0.0;
+    // Once the amount's smoother settles, drive and compensation repeat sample after sample.
+    ostrel::LastResult driveOfAmount, compensationOfAmount;
     Filter left, right;
 };
 } // namespace pelvar

@@ -56,6 +56,24 @@ TEST_F (RenderTool, RendersAFileWithSettings)
     EXPECT_EQ (reader->sampleRate, 48000.0);
 }
 
+// Renders compared bit for bit need every bit of the output, not the 24 that a PCM file keeps.
+TEST_F (RenderTool, WritesFloatSamplesOnRequest)
+{
+    struct Case { juce::StringArray args; unsigned int bits; bool floatingPoint; };
+    const Case cases[] = { { {}, 24, false }, { { "--float" }, 32, true } };
+    for (const auto& c : cases)
+    {
+        const auto result = run (c.args);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (output.getFile()));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->bitsPerSample, c.bits) << c.args.joinIntoString (" ");
+        EXPECT_EQ (reader->usesFloatingPointData, c.floatingPoint) << c.args.joinIntoString (" ");
+    }
+}
+
 TEST_F (RenderTool, RendersAFactoryPreset)
 {
     const auto result = run ({ "--preset", "Init", "--stopped" });

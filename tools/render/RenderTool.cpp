@@ -13,7 +13,7 @@ namespace
 {
 constexpr const char* kUsage =
     "usage: twv_render IN.wav OUT.wav [--set ID=VALUE]... [--tempo BPM] [--stopped] [--start-beat BEAT]\n"
-    "                  [--no-position] [--block N] [--rate HZ] [--midi FILE.mid] [--preset NAME]\n"
+    "                  [--no-position] [--block N] [--rate HZ] [--midi FILE.mid] [--preset NAME] [--float]\n"
     "  --preset NAME     a factory preset by name, applied before any --set\n"
     "  --set ID=VALUE    a parameter in panel units (--set lengthMs=500, --set trigger=2)\n"
     "  --tempo BPM       host tempo (default 120)\n"
@@ -21,7 +21,12 @@ constexpr const char* kUsage =
     "  --no-position     the host reports no position at all\n"
     "  --block N         block size (default 512)\n"
     "  --rate HZ         processing sample rate (default: the input file's)\n"
-    "  --midi FILE       a standard MIDI file; its events reach the plug-in at their sample positions\n";
+    "  --midi FILE       a standard MIDI file; its events reach the plug-in at their sample positions\n"
+    "  --float           write 32-bit floating-point samples, every bit of the output (default: 24-bit)\n";
+
+// JUCE's WAV writer stores 32-bit samples as IEEE floats, 24-bit ones as integers.
+constexpr int kFloatBits = 32;
+constexpr int kPcmBits = 24;
 
 struct RenderError
 {
@@ -34,7 +39,7 @@ struct Options
     juce::String preset;
     std::vector<std::pair<juce::String, float>> settings;
     double tempo = 120.0, startBeat = 0.0, rate = 0.0;
-    bool playing = true, hasPosition = true;
+    bool playing = true, hasPosition = true, floatOutput = false;
     int block = 512;
 };
 
@@ -84,6 +89,8 @@ Options parse (const juce::StringArray& args)
             options.rate = parseNumber (next(), "sample rate");
         else if (arg == "--preset")
             options.preset = next();
+        else if (arg == "--float")
+            options.floatOutput = true;
         else if (arg == "--midi")
             options.midiFile = juce::File::getCurrentWorkingDirectory().getChildFile (next());
         else if (arg.startsWith ("--"))
@@ -233,8 +240,9 @@ int render (const Options& options)
     if (stream == nullptr)
         throw RenderError { "cannot write " + options.output.getFullPathName() };
     juce::WavAudioFormat wav;
+    const int bitsPerSample = options.floatOutput ? kFloatBits : kPcmBits;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), 24, {}, 0));
+        wav.createWriterFor (stream.get(), rate, static_cast<unsigned int> (channels), bitsPerSample, {}, 0));
     if (writer == nullptr)
         throw RenderError { "cannot write " + options.output.getFullPathName() };
     stream.release();
