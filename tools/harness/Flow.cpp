@@ -51,6 +51,8 @@ juce::Component* search (juce::Component& node, const juce::String& target)
 Flow::Flow (const juce::File& scriptToRun, const juce::File& outputFolder) : script (scriptToRun), out (outputFolder)
 {
     out.createDirectory();
+    files.deleteRecursively();
+    files.createDirectory();
     installFakeBrowsers();
     audio.setLevelDb (AudioFeed::kSilenceDb);
     audio.warmUp (kWarmUpBlocks);
@@ -70,8 +72,7 @@ void Flow::installFakeBrowsers()
 {
     const auto bin = out.getChildFile ("bin");
     bin.createDirectory();
-    const auto mark = out.getChildFile ("browser-started");
-    mark.deleteFile();
+    const auto mark = files.getChildFile ("browser-started");
     for (const auto* name : { "xdg-open", "sensible-browser", "x-www-browser", "firefox", "gnome-open", "kde-open" })
     {
         const auto fake = bin.getChildFile (name);
@@ -158,7 +159,7 @@ bool Flow::pointAt (const juce::StringArray& words, juce::Component*& target, ju
 juce::File Flow::fileFor (const juce::String& path) const
 {
     if (path.startsWith ("out:"))
-        return out.getChildFile (path.fromFirstOccurrenceOf ("out:", false, false));
+        return files.getChildFile (path.fromFirstOccurrenceOf ("out:", false, false));
     return script.getParentDirectory().getChildFile (path);
 }
 

@@ -20,12 +20,13 @@ namespace twv::harness
 //   hover|click|rightclick TARGET [at X Y]   the pointer on a component, at its centre or a point
 //   menu "ITEM"                  the pointer picks an item of the open menus
 //   key "ctrl + z"               a key to the focused component
-//   choose FILE                  the open file dialog is answered (a path beside the flow)
+//   choose FILE                  the open file dialog is answered (a path beside the flow, or
+//                                "out:NAME" in the run's own folder of files)
 //   reopen N                     the editor is closed and opened again N times
 //   shot NAME                    NAME.json and NAME.png in the output folder
 //   expect NAME TARGET PROPERTY OP VALUE      a check of a written tree (see FlowChecks)
 //   expect-pixel NAME X Y OP #RRGGBB [TOL]    a check of a written picture
-//   expect-file PATH exists|missing           a file in the output folder
+//   expect-file PATH exists|missing           a file ("out:NAME" as for choose)
 //
 // Every failed check is reported with its line; the run goes on, and fails at the end.
 class Flow
@@ -51,6 +52,8 @@ private:
     void installFakeBrowsers();
 
     juce::File script, out;
+    // What the flow's steps write ("out:NAME"), emptied at each start.
+    juce::File files { out.getChildFile ("files") };
     TooltipRecorder tooltipLook;
     OSTidewendAudioProcessor processor;
     AudioFeed audio { processor };

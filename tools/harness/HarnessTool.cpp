@@ -108,7 +108,9 @@ int main (int argc, char** argv)
     const auto options = parse (juce::StringArray (argv, argc));
     if (options.flow != juce::File())
     {
+        // A fresh home for each run: presets saved by an earlier run must not pass for new ones.
         const auto home = options.out.getChildFile ("home");
+        home.deleteRecursively();
         home.createDirectory();
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         juce::ScopedJuceInitialiser_GUI gui;
