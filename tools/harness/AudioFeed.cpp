@@ -32,7 +32,6 @@ void AudioFeed::setLevelDb (float decibels) noexcept
 
 bool AudioFeed::sendController (int channel, int controller, int value)
 {
-    const juce::SpinLock::ScopedLockType hold (senders);
     const auto scope = queue.write (1);
     if (scope.blockSize1 < 1)
         return false;

@@ -25,7 +25,8 @@ public:
     void setLevelDb (float decibels) noexcept;
     static constexpr float kSilenceDb = -200.0f;
 
-    // A controller message for the next block; false when the queue is full.
+    // A controller message for the next block; false when the queue is full. Called from one
+    // thread only (the flow's).
     bool sendController (int channel, int controller, int value);
 
     // Runs a number of blocks at once on the calling thread, before the feed starts.
@@ -50,6 +51,5 @@ private:
     double phase = 0.0;
     juce::AbstractFifo queue { kQueueSize };
     std::array<Controller, kQueueSize> queued;
-    juce::SpinLock senders;
 };
 } // namespace twv::harness

@@ -11,9 +11,7 @@
 
 namespace twv::harness
 {
-namespace
-{
-juce::String className (const juce::Component& component)
+juce::String ComponentTree::className (const juce::Component& component)
 {
     const auto* mangled = typeid (component).name();
     int status = 0;
@@ -22,6 +20,13 @@ juce::String className (const juce::Component& component)
     return status == 0 && demangled != nullptr ? juce::String (demangled.get()) : juce::String (mangled);
 }
 
+bool ComponentTree::isClass (const juce::String& written, const juce::String& name)
+{
+    return written == name || written.endsWith ("::" + name);
+}
+
+namespace
+{
 juce::var boundsOf (juce::Rectangle<int> r)
 {
     juce::Array<juce::var> list { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
@@ -31,7 +36,7 @@ juce::var boundsOf (juce::Rectangle<int> r)
 // Menu items say what they show only through their accessibility handler.
 void describeMenuItem (juce::Component& component, juce::DynamicObject& node)
 {
-    if (! className (component).contains ("PopupMenu"))
+    if (! ComponentTree::className (component).contains ("PopupMenu"))
         return;
     if (auto* handler = component.getAccessibilityHandler())
     {

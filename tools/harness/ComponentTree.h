@@ -12,6 +12,11 @@ class TooltipRecorder;
 // the screen (open menus) as JSON, and a picture of the screen with every window at its place.
 struct ComponentTree
 {
+    // The component's class as C++ writes it ("twv::Rack").
+    static juce::String className (const juce::Component& component);
+    // Whether a class name is `name` itself or ends in "::" + name.
+    static bool isClass (const juce::String& written, const juce::String& name);
+
     // The tree of a component, bounds relative to `root` (the editor, or the screen for null).
     static juce::DynamicObject::Ptr describe (juce::Component& component, juce::Component* root,
                                               const TooltipRecorder* tooltips);

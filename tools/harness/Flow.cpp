@@ -36,7 +36,7 @@ juce::Component* search (juce::Component& node, const juce::String& target)
 {
     if (target.startsWith ("class:"))
     {
-        if (juce::String (typeid (node).name()).contains (target.fromFirstOccurrenceOf ("class:", false, false)))
+        if (ComponentTree::isClass (ComponentTree::className (node), target.fromFirstOccurrenceOf ("class:", false, false)))
             return &node;
     }
     else if (node.getComponentID() == target || node.getProperties()["twvid"].toString() == target)
@@ -50,6 +50,7 @@ juce::Component* search (juce::Component& node, const juce::String& target)
 
 Flow::Flow (const juce::File& scriptToRun, const juce::File& outputFolder) : script (scriptToRun), out (outputFolder)
 {
+
     out.createDirectory();
     files.deleteRecursively();
     files.createDirectory();

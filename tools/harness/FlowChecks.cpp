@@ -1,5 +1,7 @@
 #include "FlowChecks.h"
 
+#include "ComponentTree.h"
+
 #include <cstdlib>
 
 namespace twv::harness
@@ -10,9 +12,7 @@ bool matches (const juce::var& node, const juce::String& target)
 {
     if (target.startsWith ("class:"))
     {
-        const auto name = node["class"].toString();
-        const auto wanted = target.fromFirstOccurrenceOf ("class:", false, false);
-        return name == wanted || name.endsWith ("::" + wanted);
+        return ComponentTree::isClass (node["class"].toString(), target.fromFirstOccurrenceOf ("class:", false, false));
     }
     if (target.startsWith ("text:"))
         return node.hasProperty ("text") && node["text"].toString() == target.fromFirstOccurrenceOf ("text:", false, false);
