@@ -50,7 +50,6 @@ juce::Component* search (juce::Component& node, const juce::String& target)
 
 Flow::Flow (const juce::File& scriptToRun, const juce::File& outputFolder) : script (scriptToRun), out (outputFolder)
 {
-
     out.createDirectory();
     files.deleteRecursively();
     files.createDirectory();
@@ -67,8 +66,8 @@ Flow::~Flow()
     audio.stop();
 }
 
-// A browser started by the system's opener would leave a mark in the output folder: the flow
-// for the help button checks that none does.
+// A browser started through the system's openers would leave a mark in the run's files: the
+// flow for the help button checks that none does.
 void Flow::installFakeBrowsers()
 {
     const auto bin = out.getChildFile ("bin");

@@ -93,6 +93,8 @@ juce::String FlowChecks::compare (const juce::var& found, const juce::String& op
         holds = foundText.contains (wantedText);
     else if (op == "starts")
         holds = foundText.startsWith (wantedText);
+    else if (op == "ends")
+        holds = foundText.endsWith (wantedText);
     else if (op == "<")
         holds = ! found.isVoid() && number < limit;
     else if (op == "<=")

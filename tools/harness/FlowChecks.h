@@ -18,7 +18,8 @@ struct FlowChecks
     // tree, anything else is the text itself.
     static juce::var resolve (const juce::var& tree, const juce::String& value);
 
-    // Compares as text ("==", "!=", "contains", "starts") or as numbers ("<", "<=", ">", ">=").
+    // Compares as text ("==", "!=", "contains", "starts", "ends") or as numbers ("<", "<=", ">",
+    // ">=").
     // Empty when it holds, else what was found.
     static juce::String compare (const juce::var& found, const juce::String& op, const juce::var& wanted);
 
