@@ -111,7 +111,9 @@ endif()
 # The acceptance flows: each script in tests/acceptance goes through the editor as a user would,
 # in the harness on a 1920 x 1080 display of its own, and checks what the harness wrote (label
 # "acceptance"; pictures and trees stay in build/acceptance/<flow>). Each flow looks for a free
-# display number from its own starting point, so flows started together never race for one.
+# display number from its own starting point, so flows started together never race for one. Its
+# display's key file is kept in the build folder: xvfb-run's own temporary folder sometimes cannot
+# be removed at the end, and it then fails a run that passed.
 file(GLOB TWV_ACCEPTANCE_FLOWS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/acceptance/*.flow)
 find_program(TWV_XVFB_RUN xvfb-run)
 if(TARGET twv_harness AND TWV_XVFB_RUN AND TWV_ACCEPTANCE_FLOWS)
@@ -119,7 +121,8 @@ if(TARGET twv_harness AND TWV_XVFB_RUN AND TWV_ACCEPTANCE_FLOWS)
     foreach(flow ${TWV_ACCEPTANCE_FLOWS})
         get_filename_component(name ${flow} NAME_WE)
         add_test(NAME acceptance_${name}
-            COMMAND ${TWV_XVFB_RUN} -a -n ${display} -s "-screen 0 1920x1080x24"
+            COMMAND ${TWV_XVFB_RUN} -a -n ${display} -f ${PROJECT_BINARY_DIR}/acceptance-${name}.Xauthority
+                    -s "-screen 0 1920x1080x24"
                     $<TARGET_FILE:twv_harness> --out ${PROJECT_BINARY_DIR}/acceptance/${name} --flow ${flow})
         set_tests_properties(acceptance_${name} PROPERTIES LABELS acceptance TIMEOUT 180)
         math(EXPR display "${display} + 10")
