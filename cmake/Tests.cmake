@@ -13,6 +13,12 @@ target_include_directories(twv_test_support PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 # The sanitizer flags tell the counter to stand aside for the sanitizer's own allocator.
 target_compile_options(twv_test_support PRIVATE ${TWV_WARNING_FLAGS})
 
+# Programs that put windows (and pop-up menus) on the test display, which has no window manager:
+# the window manager's atoms are made before the framework opens the display.
+add_library(twv_window_manager_atoms OBJECT ${PROJECT_SOURCE_DIR}/tests/support/WindowManagerAtoms.cpp)
+target_compile_options(twv_window_manager_atoms PRIVATE ${TWV_WARNING_FLAGS})
+set(TWV_WINDOW_PROGRAMS test_editor_widgets test_editor_interaction)
+
 file(GLOB_RECURSE TWV_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
 list(FILTER TWV_TEST_SOURCES EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/support/")
 set(TWV_TEST_DIRS "")
@@ -48,6 +54,9 @@ foreach(dir ${TWV_TEST_DIRS})
         endif()
     endforeach()
     target_compile_options(${name} PRIVATE ${TWV_SANITIZER_FLAGS})
+    if(name IN_LIST TWV_WINDOW_PROGRAMS)
+        target_link_libraries(${name} PRIVATE twv_window_manager_atoms)
+    endif()
     target_compile_definitions(${name} PRIVATE
         TWV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TWV_BINARY_DIR="${PROJECT_BINARY_DIR}")
@@ -97,4 +106,26 @@ if(TARGET test_editor_notices)
     target_compile_definitions(test_editor_notices PRIVATE
         TWV_VST3_BINARY="$<TARGET_FILE:TidewendVantel_VST3>"
         TWV_STANDALONE_BINARY="$<TARGET_FILE:TidewendVantel_Standalone>")
+endif()
+
+# The acceptance flows: each script in tests/acceptance goes through the editor as a user would,
+# in the harness on a 1920 x 1080 display of its own, and checks what the harness wrote (label
+# "acceptance"; pictures and trees stay in build/acceptance/<flow>). Each flow looks for a free
+# display number from its own starting point, so flows started together never race for one. Its
+# display's key file is kept in the build folder: xvfb-run's own temporary folder sometimes cannot
+# be removed at the end, and it then fails a run that passed.
+file(GLOB TWV_ACCEPTANCE_FLOWS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/acceptance/*.flow)
+find_program(TWV_XVFB_RUN xvfb-run)
+if(TARGET twv_harness AND TWV_XVFB_RUN AND TWV_ACCEPTANCE_FLOWS)
+    set(display 400)
+    foreach(flow ${TWV_ACCEPTANCE_FLOWS})
+        get_filename_component(name ${flow} NAME_WE)
+        add_test(NAME acceptance_${name}
+            COMMAND ${TWV_XVFB_RUN} -a -n ${display} -f ${PROJECT_BINARY_DIR}/acceptance-${name}.Xauthority
+                    -s "-screen 0 1920x1080x24"
+                    $<TARGET_FILE:twv_harness> --out ${PROJECT_BINARY_DIR}/acceptance/${name} --flow ${flow})
+        set_tests_properties(acceptance_${name} PROPERTIES LABELS acceptance TIMEOUT 180)
+        math(EXPR display "${display} + 10")
+    endforeach()
+    add_dependencies(twv_tests twv_harness)
 endif()

@@ -58,8 +58,8 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
         -DTWV_BUILD_BENCHMARKS=OFF
     cmake --build "$build-asan" --parallel "$jobs" --target twv_tests
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        run_ctest "$build-asan" --label-exclude host >/dev/null \
-        || { echo "sanitizer run failed"; ASAN_OPTIONS=detect_leaks=0 run_ctest "$build-asan" --label-exclude host --rerun-failed; exit 1; }
+        run_ctest "$build-asan" --label-exclude "host|acceptance" >/dev/null \
+        || { echo "sanitizer run failed"; ASAN_OPTIONS=detect_leaks=0 run_ctest "$build-asan" --label-exclude "host|acceptance" --rerun-failed; exit 1; }
     echo "address and undefined-behaviour sanitizers: all tests passed"
 
     echo "== thread sanitizer"

@@ -203,7 +203,8 @@ void Face::showNotice (const juce::String& title, const juce::String& message)
     notice.title = title;
     notice.message = message;
     notice.setVisible (true);
-    notice.toFront (false);
+    // With the keyboard focus, so that Escape or Return closes it as a click does.
+    notice.toFront (true);
     notice.repaint();
 }
 } // namespace twv

@@ -3,9 +3,15 @@
 // screenshot as PNG. Run it under a display (xvfb-run sets one up):
 //
 //   twv_harness --out DIR [--name NAME] [--scale S] [--drag WxH] [--settle MS]
+//   twv_harness --out DIR --flow FILE
 //
 // --scale calls the settings menu's window-size hook, --drag resizes as the window's corner
-// does. It prints the window's size.
+// does. It prints the window's size. --flow runs a script of user steps and checks against the
+// editor while a real-time thread feeds the processor audio (see Flow.h); HOME is then a
+// folder inside DIR, so presets and settings stay there.
+
+#include "ComponentTree.h"
+#include "Flow.h"
 
 #include "editor/panel/Face.h"
 #include "editor/window/TWVEditor.h"
@@ -15,7 +21,6 @@
 
 #include <X11/Xlib.h>
 
-#include <cxxabi.h>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -37,6 +42,7 @@ struct Options
     float scale = 0.0f;  // 0: the first size the window picks itself
     juce::Point<int> drag;
     int settleMs = kDefaultSettleMs;
+    juce::File flow;
 };
 
 Options parse (const juce::StringArray& args)
@@ -56,80 +62,12 @@ Options parse (const juce::StringArray& args)
             options.drag = { next.upToFirstOccurrenceOf ("x", false, true).getIntValue(),
                              next.fromFirstOccurrenceOf ("x", false, true).getIntValue() },
             ++i;
+        else if (arg == "--flow")
+            options.flow = juce::File::getCurrentWorkingDirectory().getChildFile (next), ++i;
         else if (arg == "--settle")
             options.settleMs = next.getIntValue(), ++i;
     }
     return options;
-}
-
-juce::String className (const juce::Component& component)
-{
-    const auto* mangled = typeid (component).name();
-    int status = 0;
-    std::unique_ptr<char, void (*) (void*)> demangled (abi::__cxa_demangle (mangled, nullptr, nullptr, &status),
-                                                        std::free);
-    return status == 0 && demangled != nullptr ? juce::String (demangled.get()) : juce::String (mangled);
-}
-
-juce::var boundsOf (juce::Rectangle<int> r)
-{
-    juce::Array<juce::var> list { r.getX(), r.getY(), r.getWidth(), r.getHeight() };
-    return list;
-}
-
-juce::DynamicObject::Ptr describe (juce::Component& component, juce::Component& root)
-{
-    juce::DynamicObject::Ptr node = new juce::DynamicObject();
-    node->setProperty ("class", className (component));
-    if (component.getComponentID().isNotEmpty())
-        node->setProperty ("componentId", component.getComponentID());
-    for (const auto* property : { "twvid", "twvscale", "twvpadPx", "twvlegend", "twvsweep" })
-        if (component.getProperties().contains (property))
-            node->setProperty (property, component.getProperties()[property]);
-    node->setProperty ("bounds", boundsOf (root.getLocalArea (&component, component.getLocalBounds())));
-    node->setProperty ("visible", component.isVisible());
-    node->setProperty ("showing", component.isShowing());
-    node->setProperty ("enabled", component.isEnabled());
-
-    if (auto* label = dynamic_cast<juce::Label*> (&component))
-        node->setProperty ("text", label->getText());
-    if (auto* button = dynamic_cast<juce::Button*> (&component))
-    {
-        node->setProperty ("toggle", button->getToggleState());
-        if (button->getButtonText().isNotEmpty())
-            node->setProperty ("text", button->getButtonText());
-    }
-    if (auto* slider = dynamic_cast<juce::Slider*> (&component))
-        node->setProperty ("value", slider->getValue());
-    if (auto* rocker = dynamic_cast<twv::Rocker*> (&component))
-        node->setProperty ("position", rocker->getPosition());
-    if (auto* glass = dynamic_cast<twv::GlassText*> (&component))
-    {
-        node->setProperty ("title", glass->title);
-        node->setProperty ("text", glass->value);
-        node->setProperty ("subtext", glass->subtext);
-    }
-    if (auto* readout = dynamic_cast<twv::Readout*> (&component))
-    {
-        node->setProperty ("text", readout->value);
-        node->setProperty ("unit", readout->unit);
-        node->setProperty ("mode", readout->mode);
-    }
-    if (auto* preset = dynamic_cast<twv::PresetGlass*> (&component))
-    {
-        node->setProperty ("text", preset->name);
-        node->setProperty ("tag", preset->tag);
-    }
-    if (auto* tip = dynamic_cast<juce::TooltipClient*> (&component))
-        if (const auto text = tip->getTooltip(); text.isNotEmpty())
-            node->setProperty ("tooltip", text);
-
-    juce::Array<juce::var> children;
-    for (auto* child : component.getChildren())
-        children.add (juce::var (describe (*child, root).get()));
-    if (! children.isEmpty())
-        node->setProperty ("children", children);
-    return node;
 }
 
 void warmUp (OSTidewendAudioProcessor& processor)
@@ -150,21 +88,9 @@ void warmUp (OSTidewendAudioProcessor& processor)
 
 bool writeOutputs (TWVEditor& editor, const Options& options)
 {
-    if (! options.out.createDirectory())
-        return false;
-
-    const auto tree = describe (editor, editor);
-    tree->setProperty ("width", editor.getWidth());
-    tree->setProperty ("height", editor.getHeight());
-    const auto json = options.out.getChildFile (options.name + ".json");
-    if (! json.replaceWithText (juce::JSON::toString (juce::var (tree.get()))))
-        return false;
-
+    const auto tree = twv::harness::ComponentTree::dump (editor, nullptr, {});
     const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
-    const auto png = options.out.getChildFile (options.name + ".png");
-    png.deleteFile();
-    juce::FileOutputStream stream (png);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, stream);
+    return twv::harness::ComponentTree::write (options.out, options.name, tree, picture);
 }
 } // namespace
 
@@ -179,8 +105,18 @@ static int ignoreXError (Display*, XErrorEvent*)
 int main (int argc, char** argv)
 {
     XSetErrorHandler (ignoreXError);
-    juce::ScopedJuceInitialiser_GUI gui;
     const auto options = parse (juce::StringArray (argv, argc));
+    if (options.flow != juce::File())
+    {
+        // A fresh home for each run: presets saved by an earlier run must not pass for new ones.
+        const auto home = options.out.getChildFile ("home");
+        home.deleteRecursively();
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        juce::ScopedJuceInitialiser_GUI gui;
+        return twv::harness::Flow (options.flow, options.out).run();
+    }
+    juce::ScopedJuceInitialiser_GUI gui;
 
     OSTidewendAudioProcessor processor;
     warmUp (processor);
