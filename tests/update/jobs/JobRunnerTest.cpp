@@ -162,7 +162,8 @@ TEST_F (JobRunnerTest, AJobThatIgnoresTheStopIsReapedWhenItEndsAndNeverKilled)
 
     EXPECT_TRUE (pumpUntil ([&] { return deleted.load(); }, 5000));
     EXPECT_TRUE (bodyFinished.load());
-    EXPECT_EQ (JobReaper::waitingCount(), 0);
+    // The reaper marks its waiter done just after the job is deleted, on the waiter's thread.
+    EXPECT_TRUE (pumpUntil ([] { return JobReaper::waitingCount() == 0; }, 1000));
     twv::test::pumpMessages (50);
     EXPECT_TRUE (recorder.lines.isEmpty());
 }
