@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything in Release and runs all tests under CTest; then the
 # same tests under the address and undefined-behaviour sanitizers, each fuzz target for a short
-# fixed time from its seed corpus (one clang build serves both), and the cross-thread tests under
-# the thread sanitizer. TWV_QUICK=1 runs only the Release tests.
+# fixed time from its seed corpus, and the cross-thread tests under the thread sanitizer.
+# TWV_QUICK=1 runs only the Release tests.
 # Every stage uses as many jobs as there are cores this script may run on (nproc honours taskset).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,26 +63,27 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_BUILD_BEN
 cmake --build "$build" --parallel "$jobs"
 
 if [ "${TWV_QUICK:-0}" != "1" ]; then
-    # One clang build, everything instrumented for the address and undefined-behaviour sanitizers
-    # and for the fuzzer's coverage, serves the sanitizer run of the tests and the fuzz targets.
-    # The hosting tests load the plug-in binaries and stay in the Release run.
-    stage "address and undefined-behaviour sanitizers, with the fuzz targets"
-    CC=clang CXX=clang++ cmake -S "$root" -B "$build-asan-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DTWV_SANITIZE=address -DTWV_FUZZ=ON -DTWV_BUILD_BENCHMARKS=OFF -DTWV_WERROR=OFF \
-        -DTWV_UNITY_BATCH_SIZE="$batch_size"
-    cmake --build "$build-asan-fuzz" --parallel "$jobs" --target twv_unhosted_tests twv_fuzzers
+    # JUCE keeps its plain compile here, so its objects come from the Release build's cache. The
+    # hosting tests load the plug-in binaries and stay in the Release run.
+    stage "address and undefined-behaviour sanitizers"
+    cmake -S "$root" -B "$build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=address \
+        -DTWV_BUILD_BENCHMARKS=OFF -DTWV_UNITY_BATCH_SIZE="$batch_size"
+    cmake --build "$build-asan" --parallel "$jobs" --target twv_unhosted_tests
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        run_ctest "$build-asan-fuzz" --label-exclude '^(host|acceptance)$' >/dev/null \
-        || { echo "sanitizer run failed"; ASAN_OPTIONS=detect_leaks=0 run_ctest "$build-asan-fuzz" --label-exclude '^(host|acceptance)$' --rerun-failed; exit 1; }
+        run_ctest "$build-asan" --label-exclude '^(host|acceptance)$' >/dev/null \
+        || { echo "sanitizer run failed"; ASAN_OPTIONS=detect_leaks=0 run_ctest "$build-asan" --label-exclude '^(host|acceptance)$' --rerun-failed; exit 1; }
     echo "address and undefined-behaviour sanitizers: all tests passed"
 
     stage "fuzz targets, ${fuzz_seconds} s each"
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_FUZZ=ON \
+        -DTWV_BUILD_TESTS=OFF -DTWV_BUILD_BENCHMARKS=OFF -DTWV_WERROR=OFF -DTWV_UNITY_BATCH_SIZE="$batch_size"
+    cmake --build "$build-fuzz" --parallel "$jobs" --target twv_fuzzers
     # Each target starts from a copy of its seeds, with its dictionary; a single input that takes
     # longer than the time-out is a hang and fails the run. A target must end at or above its
     # floor of covered edges (tests/fuzz/edge-floors.txt, stated in the README), so a target that
     # goes blind is noticed.
     fuzz_dir="$root/tests/fuzz"
-    for fuzzer in "$build-asan-fuzz"/fuzz_*; do
+    for fuzzer in "$build-fuzz"/fuzz_*; do
         [ -x "$fuzzer" ] || continue
         name=$(basename "$fuzzer")
         seeds="$fuzz_dir/corpus/$name"
