@@ -74,13 +74,3 @@ foreach(module ${TWV_THREAD_SANITIZED_JUCE_MODULES})
     file(GLOB module_sources ${JUCE_MODULES_DIR}/${module}/*.cpp)
     set_source_files_properties(${module_sources} PROPERTIES COMPILE_OPTIONS "${TWV_SANITIZER_FLAGS}")
 endforeach()
-
-# clang links the sanitizer runtime into programs only; a plug-in binary of the clang sanitizer
-# build takes its symbols from the program that loads it.
-if(TWV_FUZZ)
-    foreach(format VST3 LV2)
-        if(TARGET TidewendVantel_${format})
-            target_link_options(TidewendVantel_${format} PRIVATE -Wl,-z,undefs)
-        endif()
-    endforeach()
-endif()

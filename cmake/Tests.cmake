@@ -31,7 +31,7 @@ set(TWV_FOCUS_TAKING_PROGRAMS
 
 set(TWV_TEST_TARGETS "")
 # Every program but those that load the built plug-in binaries (label "host"); the sanitizer run
-# leaves those out, so its build needs neither them nor the binaries.
+# leaves those out, so its build needs neither them nor the LV2 binary that only they load.
 set(TWV_UNHOSTED_TEST_TARGETS "")
 foreach(dir ${TWV_TEST_DIRS})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
