@@ -68,3 +68,9 @@ target_link_libraries(TidewendVantel
 if(TWV_LTO)
     target_link_libraries(TidewendVantel PUBLIC juce::juce_recommended_lto_flags)
 endif()
+
+# Under the thread sanitizer only the JUCE modules named in CMakeLists.txt are instrumented.
+foreach(module ${TWV_THREAD_SANITIZED_JUCE_MODULES})
+    file(GLOB module_sources ${JUCE_MODULES_DIR}/${module}/*.cpp)
+    set_source_files_properties(${module_sources} PROPERTIES COMPILE_OPTIONS "${TWV_SANITIZER_FLAGS}")
+endforeach()

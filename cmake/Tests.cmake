@@ -36,6 +36,9 @@ set(TWV_FOCUS_TAKING_PROGRAMS
     test_update_card test_update_cardhttps test_tools)
 
 set(TWV_TEST_TARGETS "")
+# Every program but those that load the built plug-in binaries (label "host"); the sanitizer run
+# leaves those out, so its build needs neither them nor the LV2 binary that only they load.
+set(TWV_UNHOSTED_TEST_TARGETS "")
 foreach(dir ${TWV_TEST_DIRS})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${dir})
     if(rel MATCHES "^fuzz")
@@ -44,6 +47,7 @@ foreach(dir ${TWV_TEST_DIRS})
     string(REPLACE "/" "_" name "test_${rel}")
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     add_executable(${name} ${sources})
+    twv_batch_sources(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE twv_product GTest::gtest_main GTest::gmock)
     foreach(source ${sources})
@@ -73,9 +77,13 @@ foreach(dir ${TWV_TEST_DIRS})
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
     endif()
     list(APPEND TWV_TEST_TARGETS ${name})
+    if(NOT rel STREQUAL "host")
+        list(APPEND TWV_UNHOSTED_TEST_TARGETS ${name})
+    endif()
 endforeach()
 
 add_custom_target(twv_tests DEPENDS ${TWV_TEST_TARGETS})
+add_custom_target(twv_unhosted_tests DEPENDS ${TWV_UNHOSTED_TEST_TARGETS})
 
 # The hosting test loads the built binaries, so it needs them built first.
 if(TARGET test_host)

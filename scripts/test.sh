@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything in Release and runs all tests under CTest; then the
-# same tests under the address and undefined-behaviour sanitizers, the cross-thread tests under
-# the thread sanitizer, and each fuzz target for a short fixed time from its seed corpus.
+# same tests under the address and undefined-behaviour sanitizers, each fuzz target for a short
+# fixed time from its seed corpus, and the cross-thread tests under the thread sanitizer.
 # TWV_QUICK=1 runs only the Release tests.
+# Every stage uses as many jobs as there are cores this script may run on (nproc honours taskset).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${TWV_BUILD_DIR:-$root/build}"
@@ -10,6 +11,8 @@ jobs=$(nproc)
 fuzz_seconds="${TWV_FUZZ_SECONDS:-20}"
 # A single fuzz input that runs longer than this is a hang.
 fuzz_input_timeout="${TWV_FUZZ_INPUT_TIMEOUT:-5}"
+# The product's own sources compile this many to a file (cmake/Unity.cmake); 0 compiles each alone.
+batch_size="${TWV_UNITY_BATCH_SIZE:-8}"
 
 bash "$root/scripts/setup.sh"
 
@@ -49,38 +52,33 @@ if [ -n "$layer_faults" ]; then
     exit 1
 fi
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release ${TWV_CMAKE_ARGS:-}
+stage() {
+    echo "== $1 ($(date -u +%H:%M:%S))"
+}
+
+# The benchmark program is left out: no stage runs it.
+stage "Release build"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_BUILD_BENCHMARKS=OFF \
+    -DTWV_UNITY_BATCH_SIZE="$batch_size" ${TWV_CMAKE_ARGS:-}
 cmake --build "$build" --parallel "$jobs"
 
 if [ "${TWV_QUICK:-0}" != "1" ]; then
-    echo "== address and undefined-behaviour sanitizers"
+    # JUCE keeps its plain compile here, so its objects come from the Release build's cache. The
+    # hosting tests load the plug-in binaries and stay in the Release run.
+    stage "address and undefined-behaviour sanitizers"
     cmake -S "$root" -B "$build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=address \
-        -DTWV_BUILD_BENCHMARKS=OFF
-    cmake --build "$build-asan" --parallel "$jobs" --target twv_tests
+        -DTWV_BUILD_BENCHMARKS=OFF -DTWV_UNITY_BATCH_SIZE="$batch_size"
+    cmake --build "$build-asan" --parallel "$jobs" --target twv_unhosted_tests
+    # The hosting program is not built here, so its stand-in test (test_host_NOT_BUILT) is left out too.
+    unhosted=(--label-exclude '^(host|acceptance)$' --exclude-regex '^test_host_NOT_BUILT$')
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        run_ctest "$build-asan" --label-exclude "host|acceptance" >/dev/null \
-        || { echo "sanitizer run failed"; ASAN_OPTIONS=detect_leaks=0 run_ctest "$build-asan" --label-exclude "host|acceptance" --rerun-failed; exit 1; }
+        run_ctest "$build-asan" "${unhosted[@]}" >/dev/null \
+        || { echo "sanitizer run failed"; ASAN_OPTIONS=detect_leaks=0 run_ctest "$build-asan" "${unhosted[@]}" --rerun-failed; exit 1; }
     echo "address and undefined-behaviour sanitizers: all tests passed"
 
-    echo "== thread sanitizer"
-    tsan_targets=(test_concurrency test_plugin_callback test_plugin_state test_plugin_presets test_editor_widgets
-        test_editor_undo test_editor_window test_update_jobs test_update_cardhttps)
-    cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
-        -DTWV_BUILD_BENCHMARKS=OFF
-    cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
-    for t in "${tsan_targets[@]}"; do
-        # A program whose folder has a ctest wrapper runs through it, as ctest runs it (77: skipped).
-        wrapper="$root/tests/$(echo "${t#test_}" | tr _ /)/ctest-wrapper.sh"
-        run=("$build-tsan/$t")
-        [ -f "$wrapper" ] && run=(bash "$wrapper" "$build-tsan/$t")
-        TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" HOME="$scratch/home" \
-            with_display "${run[@]}" --gtest_brief=1 || [ $? -eq 77 ]
-    done
-    echo "thread sanitizer: all tests passed"
-
-    echo "== fuzz targets, ${fuzz_seconds} s each"
+    stage "fuzz targets, ${fuzz_seconds} s each"
     CC=clang CXX=clang++ cmake -S "$root" -B "$build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_FUZZ=ON \
-        -DTWV_BUILD_TESTS=OFF -DTWV_BUILD_BENCHMARKS=OFF -DTWV_WERROR=OFF
+        -DTWV_BUILD_TESTS=OFF -DTWV_BUILD_BENCHMARKS=OFF -DTWV_WERROR=OFF -DTWV_UNITY_BATCH_SIZE="$batch_size"
     cmake --build "$build-fuzz" --parallel "$jobs" --target twv_fuzzers
     # Each target starts from a copy of its seeds, with its dictionary; a single input that takes
     # longer than the time-out is a hang and fails the run. A target must end at or above its
@@ -112,7 +110,26 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
         fi
         echo "$name: no fault in ${fuzz_seconds} s, $edges edges covered (floor $floor)"
     done
+
+    # The JUCE modules that no thread hand-off passes through keep their plain compile, taken
+    # from the cache that the Release build has filled.
+    stage "thread sanitizer"
+    tsan_targets=(test_concurrency test_plugin_callback test_plugin_state test_plugin_presets test_editor_widgets
+        test_editor_undo test_editor_window test_update_jobs test_update_cardhttps)
+    cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
+        -DTWV_BUILD_BENCHMARKS=OFF -DTWV_UNITY_BATCH_SIZE="$batch_size"
+    cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
+    for t in "${tsan_targets[@]}"; do
+        # A program whose folder has a ctest wrapper runs through it, as ctest runs it (77: skipped).
+        wrapper="$root/tests/$(echo "${t#test_}" | tr _ /)/ctest-wrapper.sh"
+        run=("$build-tsan/$t")
+        [ -f "$wrapper" ] && run=(bash "$wrapper" "$build-tsan/$t")
+        TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" HOME="$scratch/home" \
+            with_display "${run[@]}" --gtest_brief=1 || [ $? -eq 77 ]
+    done
+    echo "thread sanitizer: all tests passed"
 fi
 
+stage "Release tests"
 # The closing summary CI reads: the Release run of every test.
 run_ctest "$build"
