@@ -60,6 +60,8 @@ double expandPower(double exponent)
     return std::pow(2.0, exponent);
 }
 
+} // namespace
+
 // 256^(k / levels) for the levels k of the current depth, each taken from std::pow the first
 // time it is met at that depth and read back after: the same argument, so the same bits, as
 // taking it every time. Depths beyond the table go through the caller's last result instead.
@@ -116,6 +118,9 @@ private:
     double levels = 0.0;
     std::uint32_t generation = 0;
 };
+
+namespace
+{
 
 // A signal that stays on one level (or its mirror below zero) expands with the same power of two
 // again: the expansion takes it through the table, or else through the last result.
