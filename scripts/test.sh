@@ -40,11 +40,15 @@ run_ctest() {
 mkdir -p "$scratch/home"
 
 # The folders are layers: core/ at the bottom, airwindows/ and rack/ on it, reverse/ on those,
-# plugin/ on everything below, editor/ and update/ on top. A lower folder never includes an upper one.
+# plugin/ on everything below, update/ on plugin/, editor/ on update/, and the tools, benchmarks
+# and tests on top. A lower folder never includes an upper one.
 layer_faults=$(cd "$root" && {
     grep -rnE '#include[[:space:]]+"(reverse|plugin|editor|update)/' core airwindows rack 2>/dev/null
     grep -rnE '#include[[:space:]]+"(airwindows|rack)/' core 2>/dev/null
     grep -rnE '#include[[:space:]]+"(plugin|editor|update)/' reverse 2>/dev/null
+    grep -rnE '#include[[:space:]]+"(editor|update)/' plugin 2>/dev/null
+    grep -rnE '#include[[:space:]]+"editor/' update 2>/dev/null
+    grep -rnE '#include[[:space:]]+"(tools|bench|tests|support)/' core airwindows rack reverse plugin update editor 2>/dev/null
 } || true)
 if [ -n "$layer_faults" ]; then
     echo "A lower folder includes an upper one:"
