@@ -1,4 +1,5 @@
 #include "LumeoEngine.h"
+#include "SaturatorTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,10 @@ constexpr double kA1K4 = -4.81101892228267e-20, kA1K3 = -4.44250823677727e-15, k
                  kA1K0 = 3.24272108732288e-5;
 constexpr double kA2K4 = 7.21652838342401e-20, kA2K2 = -3.14062450520989e-10, kA2K0 = 4.86408163098432e-5;
 
+// ln 0.01, and the largest exponent a release of at least 60 ms gives.
+constexpr double kLnPowBase = -4.605170185988091;
+constexpr double kSeriesExponentLimit = 1.0 / (kReleaseBaseMs * kReleaseClockRate * kMsToS);
+
 double flushTiny (double v)
 {
     return std::fpclassify (v) == FP_SUBNORMAL ? 0.0 : v;
@@ -62,7 +67,7 @@ void Engine::InputFilter::design (double sampleRate)
     b1 = StereoPair::both (kB1 * K);
     b3 = StereoPair::both (-kB1 * K);
     b4 = StereoPair::both (-kB0 * K);
-    a0 = StereoPair::both (kA0K4 * K4 + kA0K3 * K3 + kA0K2 * K2 + kA0K1 * K + kA0K0);
+    a0Inverse = StereoPair::both (1.0 / (kA0K4 * K4 + kA0K3 * K3 + kA0K2 * K2 + kA0K1 * K + kA0K0));
     a1 = StereoPair::both (kA1K4 * K4 + kA1K3 * K3 + kA1K1 * K + kA1K0);
     a2 = StereoPair::both (kA2K4 * K4 + kA2K2 * K2 + kA2K0);
     a3 = StereoPair::both (kA1K4 * K4 - kA1K3 * K3 - kA1K1 * K + kA1K0);
@@ -71,9 +76,11 @@ void Engine::InputFilter::design (double sampleRate)
 
 ostrel::StereoPair Engine::InputFilter::process (ostrel::StereoPair in)
 {
-    const auto out = (b0 * in + b1 * x[0] + b3 * x[2] + b4 * x[3]
-                      - a1 * y[0] - a2 * y[1] - a3 * y[2] - a4 * y[3])
-                     / a0;
+    // The newest output enters last and the scale is a product, so one output waits on the
+    // previous one for only three steps; the order and the reciprocal move the result by a few
+    // double rounding steps at most, far below what the single-precision output resolves.
+    const auto older = b0 * in + b1 * x[0] + b3 * x[2] + b4 * x[3] - a4 * y[3] - a3 * y[2] - a2 * y[1];
+    const auto out = (older - a1 * y[0]) * a0Inverse;
     x[3] = x[2];
     x[2] = x[1];
     x[1] = x[0];
@@ -180,138 +187,168 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
     const double mixTarget = mix / kPercent;
 
     double previousL = lastLeft, previousR = lastRight;
-    using ostrel::StereoPair;
-    const StereoPair drive = StereoPair::both (kSaturatorDrive);
-    const StereoPair cubicShare = StereoPair::both (kCubicShare);
-    const StereoPair quarticShare = StereoPair::both (kQuarticShare);
     // The smoother's factor and target may have changed since the last block.
     mixStagesValid = false;
 
-    for (int j = 0; j < numSamples; ++j)
+    for (int batchStart = 0; batchStart < numSamples; batchStart += kBatchLength)
     {
-        const double o = denormalOffset;
-        denormalOffset = -o;
-        const double dryL = inL[j];
-        const double dryR = inR[j];
-
-        const StereoPair y = input.process (StereoPair (dryL, dryR) - StereoPair::both (o));
-
-        const StereoPair cube = y * y * y;
-        const StereoPair fourth = cube * y;
-        const StereoPair cubeCurve (std::tanh (cube.left()), std::tanh (cube.right()));
-        const StereoPair fourthCurve (std::tanh (fourth.left()), std::tanh (fourth.right()));
-        const StereoPair w = drive * (y + cubicShare * cubeCurve + quarticShare * fourthCurve);
-        const double wL = w.left();
-        const double wR = w.right();
-
-        double key = static_cast<float> ((wL + wR) / 2.0);
-        key = shelf.process (key);
-        key = peak.process (key);
-        key = highPass.process (key);
-        const double d = std::abs (key);
-
-        if (d > level)
+        const int batchLength = std::min (kBatchLength, numSamples - batchStart);
+        saturateBatch (inL + batchStart, inR + batchStart, batchLength);
+        for (int j = batchStart; j < batchStart + batchLength; ++j)
         {
-            level = d + (level - d) * attackCoef;
-            holdCounter = 0;
-        }
-        else if (holdCounter < holdSamples)
-        {
-            ++holdCounter;
-        }
-        else
-        {
-            settleReleaseCoef();
-            level = d + (level - d) * releaseCoef;
-        }
-        if (! std::isfinite (level))
-            level = 0.0;
+            const double o = batchOffsets[j - batchStart];
+            const double dryL = inL[j];
+            const double dryR = inR[j];
+            const double wL = batchSaturated[j - batchStart].left();
+            const double wR = batchSaturated[j - batchStart].right();
 
-        slope = forceLimit != 0 ? 1.0 : 1.0 - 1.0 / ratio;
-        double gainDb;
-        if (isBelowKnee (level) && slope > 0.0)
-        {
-            // What the gain computer below gives any level under the threshold and the knee.
-            gainDb = 0.0;
-        }
-        else
-        {
-            const double levelDb = std::log (std::abs (level)) * kLinToDb;
-            if (knee > 0.0 && levelDb > kneeLow && levelDb < kneeHigh)
+            double key = static_cast<float> ((wL + wR) / 2.0);
+            key = shelf.process (key);
+            key = peak.process (key);
+            key = highPass.process (key);
+            const double d = std::abs (key);
+
+            if (d > level)
             {
-                const double over = levelDb - kneeLow;
-                gainDb = -slope * over * over / (2.0 * knee);
+                level = d + (level - d) * attackCoef;
+                holdCounter = 0;
+            }
+            else if (holdCounter < holdSamples)
+            {
+                ++holdCounter;
             }
             else
             {
-                gainDb = std::min (0.0, (threshold - levelDb) * slope);
+                settleReleaseCoef();
+                level = d + (level - d) * releaseCoef;
             }
-        }
-        lastGainDb = gainDb;
-        const double gain = gainOfExponent.of (kDbToLin * gainDb, [] (double e) { return std::exp (e); });
+            if (! std::isfinite (level))
+                level = 0.0;
 
-        // The next release follows these two saturated samples; it is worked out when a release
-        // needs it (or at the end of the block), not on every attack.
-        releaseFromLeft = previousL;
-        releaseFromRight = previousR;
-        releasePending = true;
+            slope = forceLimit != 0 ? 1.0 : 1.0 - 1.0 / ratio;
+            double gainDb;
+            if (isBelowKnee (level) && slope > 0.0)
+            {
+                // What the gain computer below gives any level under the threshold and the knee.
+                gainDb = 0.0;
+            }
+            else
+            {
+                const double levelDb = std::log (std::abs (level)) * kLinToDb;
+                if (knee > 0.0 && levelDb > kneeLow && levelDb < kneeHigh)
+                {
+                    const double over = levelDb - kneeLow;
+                    gainDb = -slope * over * over / (2.0 * knee);
+                }
+                else
+                {
+                    gainDb = std::min (0.0, (threshold - levelDb) * slope);
+                }
+            }
+            lastGainDb = gainDb;
+            const double gain = gainOfExponent.of (kDbToLin * gainDb, [] (double e) { return std::exp (e); });
 
-        if (requestedRatio != lastRatio)
-        {
-            lastRatio = ratio = requestedRatio;
-            setKnee (-threshold * kneeFactor);
-        }
+            // The next release follows these two saturated samples; it is worked out when a release
+            // needs it (or at the end of the block), not on every attack.
+            releaseFromLeft = previousL;
+            releaseFromRight = previousR;
+            releasePending = true;
 
-        thresholdState = thresholdState * f + thresholdTarget * (1.0 - f);
-        if (thresholdState != threshold)
-        {
+            if (requestedRatio != lastRatio)
+            {
+                lastRatio = ratio = requestedRatio;
+                setKnee (-threshold * kneeFactor);
+            }
+
             thresholdState = thresholdState * f + thresholdTarget * (1.0 - f);
-            threshold = thresholdState;
-            setKnee (-threshold * kneeFactor);
+            if (thresholdState != threshold)
+            {
+                thresholdState = thresholdState * f + thresholdTarget * (1.0 - f);
+                threshold = thresholdState;
+                setKnee (-threshold * kneeFactor);
+            }
+            if (kneeFactor != kKneeFactor)
+            {
+                kneeFactor = kKneeFactor;
+                setKnee (-kKneeFactor * threshold);
+            }
+
+            if (! mixStagesValid || ! ostrel::LastResult::sameBits (mixState, mixStagesFrom))
+            {
+                mixStagesFrom = mixState;
+                mixStagesValid = true;
+                mixStages[0] = mixState * f + mixTarget * (1.0 - f);
+                mixStages[1] = mixStages[0] * f + mixTarget * (1.0 - f);
+                mixStages[2] = mixStages[1] * f + mixTarget * (1.0 - f);
+                mixStages[3] = mixStages[2] * f + mixTarget * (1.0 - f);
+            }
+            const double a1 = mixStages[0];
+            const double a2 = mixStages[1];
+            const double a3 = mixStages[2];
+            const double a4 = mixStages[3];
+            mixState = a4;
+            makeupState = makeupState * f + makeup * (1.0 - f);
+            const double makeupGain = makeupOfState.of (makeupState, [] (double state) {
+                return std::pow (10.0, (state / kPercent * kMakeupRangeDb + kMakeupFloorDb) / 20.0);
+            });
+
+            // The two channels blend through different stages of the mix smoother;
+            // settled, both are the saturated, compressed signal with the makeup.
+            outL[j] = static_cast<float> (a1 * wL * gain * makeupGain + (1.0 - a2) * dryL + o);
+            outR[j] = static_cast<float> ((1.0 - a4) * dryR + wR * gain * makeupGain * a3 + o);
+
+            thresholdState = flushTiny (thresholdState);
+            makeupState = flushTiny (makeupState);
+            mixState = flushTiny (mixState);
+
+            attackCoef = kRunningAttackCoef;
+            holdSamples = 0;
+            previousL = wL;
+            previousR = wR;
         }
-        if (kneeFactor != kKneeFactor)
-        {
-            kneeFactor = kKneeFactor;
-            setKnee (-kKneeFactor * threshold);
-        }
-
-        if (! mixStagesValid || ! ostrel::LastResult::sameBits (mixState, mixStagesFrom))
-        {
-            mixStagesFrom = mixState;
-            mixStagesValid = true;
-            mixStages[0] = mixState * f + mixTarget * (1.0 - f);
-            mixStages[1] = mixStages[0] * f + mixTarget * (1.0 - f);
-            mixStages[2] = mixStages[1] * f + mixTarget * (1.0 - f);
-            mixStages[3] = mixStages[2] * f + mixTarget * (1.0 - f);
-        }
-        const double a1 = mixStages[0];
-        const double a2 = mixStages[1];
-        const double a3 = mixStages[2];
-        const double a4 = mixStages[3];
-        mixState = a4;
-        makeupState = makeupState * f + makeup * (1.0 - f);
-        const double makeupGain = makeupOfState.of (makeupState, [] (double state) {
-            return std::pow (10.0, (state / kPercent * kMakeupRangeDb + kMakeupFloorDb) / 20.0);
-        });
-
-        // The two channels blend through different stages of the mix smoother;
-        // settled, both are the saturated, compressed signal with the makeup.
-        outL[j] = static_cast<float> (a1 * wL * gain * makeupGain + (1.0 - a2) * dryL + o);
-        outR[j] = static_cast<float> ((1.0 - a4) * dryR + wR * gain * makeupGain * a3 + o);
-
-        thresholdState = flushTiny (thresholdState);
-        makeupState = flushTiny (makeupState);
-        mixState = flushTiny (mixState);
-
-        attackCoef = kRunningAttackCoef;
-        holdSamples = 0;
-        previousL = wL;
-        previousR = wR;
     }
 
     lastLeft = previousL;
     lastRight = previousR;
     settleReleaseCoef();
+}
+
+void Engine::saturateBatch (const float* inL, const float* inR, int batchLength)
+{
+    // The input stage and the saturator hear nothing of the detector, so a batch of them runs
+    // ahead of it: the input stage's recursion alone is serial, and the saturator's curves for
+    // many samples then run side by side.
+    using ostrel::StereoPair;
+    for (int j = 0; j < batchLength; ++j)
+    {
+        const double o = denormalOffset;
+        denormalOffset = -o;
+        batchOffsets[j] = o;
+        batchSaturated[j] = input.process (StereoPair (inL[j], inR[j]) - StereoPair::both (o));
+    }
+
+    const StereoPair drive = StereoPair::both (kSaturatorDrive);
+    const StereoPair cubicShare = StereoPair::both (kCubicShare);
+    const StereoPair quarticShare = StereoPair::both (kQuarticShare);
+    for (int j = 0; j < batchLength; ++j)
+    {
+        const StereoPair y = batchSaturated[j];
+        const StereoPair cube = y * y * y;
+        const StereoPair fourth = cube * y;
+        batchSaturated[j] = drive * (y + cubicShare * saturatorTanh (cube) + quarticShare * saturatorTanh (fourth));
+    }
+}
+
+double Engine::releaseCoefFor (double exponent)
+{
+    // 0.01^e = e^(e ln 0.01). The release is never shorter than 60 ms, which holds e ln 0.01
+    // within 0.0018, where the series to the fifth power leaves out less than 1e-19 of the value:
+    // the coefficient comes out as the library's power gives it to the last bit or two of a
+    // double, at a fraction of the cost. Anything else (a NaN, say) goes to the library.
+    if (! (exponent >= 0.0 && exponent <= kSeriesExponentLimit))
+        return std::pow (kPowBase, exponent);
+    const double z = exponent * kLnPowBase;
+    return 1.0 + z * (1.0 + z * (1.0 / 2.0 + z * (1.0 / 6.0 + z * (1.0 / 24.0 + z * (1.0 / 120.0)))));
 }
 
 void Engine::settleReleaseCoef()
@@ -320,7 +357,7 @@ void Engine::settleReleaseCoef()
         return;
     releasePending = false;
     releaseCoef = releaseOfExponent.of (1.0 / (releaseMsFor (releaseFromLeft, releaseFromRight) * kReleaseClockRate * kMsToS),
-                                        [] (double e) { return std::pow (kPowBase, e); });
+                                        releaseCoefFor);
 }
 
 bool Engine::isBelowKnee (double currentLevel)

@@ -74,6 +74,8 @@ public:
 
     // Release time in ms the detector takes from the two previous saturated samples.
     static double releaseMsFor (double previousLeft, double previousRight);
+    // The release coefficient 0.01^exponent, exponent = 1 / (release ms x 44.1).
+    static double releaseCoefFor (double exponent);
 
 private:
     // Fourth-order band-limiting input stage: one design, each channel's history in its own
@@ -81,7 +83,7 @@ private:
     struct InputFilter
     {
         ostrel::StereoPair b0, b1, b3, b4;
-        ostrel::StereoPair a0 = ostrel::StereoPair::both (1.0), a1, a2, a3, a4;
+        ostrel::StereoPair a0Inverse = ostrel::StereoPair::both (1.0), a1, a2, a3, a4;
         ostrel::StereoPair x[4] {};
         ostrel::StereoPair y[4] {};
 
@@ -90,11 +92,19 @@ private:
         void clear();
     };
 
+    // Runs the input stage and the saturator over the next batchLength (at most kBatchLength)
+    // samples into batchSaturated, and the denormal offsets they took into batchOffsets.
+    void saturateBatch (const float* inL, const float* inR, int batchLength);
     void setKnee (double newKnee);
     // Works out the release coefficient the last sample asked for, if it is still owed.
     void settleReleaseCoef();
     // Whether the level is surely so far below the threshold and the knee that the gain is 0 dB.
     bool isBelowKnee (double currentLevel);
+
+    // A batch the saturator runs ahead of the detector: the rack's chunk of 32 samples at once.
+    static constexpr int kBatchLength = 32;
+    ostrel::StereoPair batchSaturated[kBatchLength] {};
+    double batchOffsets[kBatchLength] {};
 
     double sampleRate = 44100.0;
     Biquad shelf, peak, highPass;

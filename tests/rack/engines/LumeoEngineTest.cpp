@@ -71,6 +71,23 @@ TEST (LumeoEngine, ReleaseFollowsStereoImage)
 
 // After prepare the history is zero; the release law must not hand the detector
 // a non-number, whatever follows.
+TEST (LumeoEngine, ReleaseCoefficientIsThePowerOfItsExponent)
+{
+    // Every release the stereo law can ask for, from 60 ms to far beyond the mono 5000 ms, and
+    // the never-releasing anti-phase case.
+    constexpr double kReleaseClockKhz = 44.1;
+    constexpr double kStep = 1.0001;
+    for (double releaseMs = lumeo::kReleaseBaseMs; releaseMs < 1.0e9; releaseMs *= kStep)
+    {
+        const double exponent = 1.0 / (releaseMs * kReleaseClockKhz);
+        const double expected = std::pow (0.01, exponent);
+        const double got = lumeo::Engine::releaseCoefFor (exponent);
+        ASSERT_LE (std::abs (got - expected), 2.0 * (expected - std::nextafter (expected, 0.0))) << releaseMs << " ms";
+    }
+    EXPECT_EQ (lumeo::Engine::releaseCoefFor (0.0), 1.0);
+    EXPECT_EQ (lumeo::Engine::releaseCoefFor (0.5), std::pow (0.01, 0.5));
+}
+
 TEST (LumeoEngine, DetectorStaysFiniteFromSilentStart)
 {
     auto pump = preparedPump (100.0, 20.0);
