@@ -112,20 +112,19 @@ void shapeHeld (float* samples, int count, float inputGain, float outputGain, fl
         const __m128 scaled = _mm_add_ps (_mm_mul_ps (gainIn, x), half);
         // Not above zero (NaN included) reads the table's start, as tubeCurve does.
         const __m128 position = _mm_mul_ps (_mm_and_ps (_mm_cmpgt_ps (scaled, zero), _mm_min_ps (scaled, one)), lastPosition);
-        alignas (16) float positions[4];
-        alignas (16) float here[4], there[4], below[4];
-        _mm_store_ps (positions, position);
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            const int i = std::min (static_cast<int> (positions[lane]), kTubeTableSize - 1);
-            const int next = std::min (i, kTubeTableSize - 2) + 1;
-            here[lane] = kTubeTable[static_cast<std::size_t> (i)];
-            there[lane] = kTubeTable[static_cast<std::size_t> (next)];
-            below[lane] = static_cast<float> (i);
-        }
-        const __m128 from = _mm_load_ps (here);
-        const __m128 shaped = _mm_add_ps (from, _mm_mul_ps (_mm_sub_ps (_mm_load_ps (there), from),
-                                                            _mm_sub_ps (position, _mm_load_ps (below))));
+        // The position lies in 0 ... size - 1 (so the one-sample form's clamp of the index never
+        // bites), where truncation to an integer and back to a float give lane by lane what the
+        // casts give. The table's values go straight into registers: written to memory lane by
+        // lane and read back as one vector, they would wait for the stores to retire.
+        const __m128i whole = _mm_cvttps_epi32 (position);
+        alignas (16) std::int32_t indices[4];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (indices), whole);
+        const auto tableAt = [] (int i) { return kTubeTable[static_cast<std::size_t> (i)]; };
+        const auto nextOf = [] (int i) { return std::min (i, kTubeTableSize - 2) + 1; };
+        const __m128 from = _mm_set_ps (tableAt (indices[3]), tableAt (indices[2]), tableAt (indices[1]), tableAt (indices[0]));
+        const __m128 to = _mm_set_ps (tableAt (nextOf (indices[3])), tableAt (nextOf (indices[2])),
+                                      tableAt (nextOf (indices[1])), tableAt (nextOf (indices[0])));
+        const __m128 shaped = _mm_add_ps (from, _mm_mul_ps (_mm_sub_ps (to, from), _mm_sub_ps (position, _mm_cvtepi32_ps (whole))));
         const __m128 out = _mm_add_ps (x, _mm_mul_ps (_mm_sub_ps (_mm_mul_ps (gainOut, shaped), x), wet));
         _mm_storeu_ps (samples + j, out);
     }
@@ -403,7 +402,14 @@ void BrasselEngine::processChunk (float* const* io, int numChannels, int numSamp
         }
     }
 
-    if (current[wetAmount] >= 0.5f || increment[wetAmount] != 0.0f)
+    const bool allHolding = std::all_of (increment.begin(), increment.end(), [] (float inc) { return inc == 0.0f; });
+    if (numChannels == 2 && allHolding && current[wetAmount] >= 0.5f)
+    {
+        std::array<float, smoothedCount> values = current;
+        runHeldWetPathStereo (io, values, numSamples);
+        current = values;
+    }
+    else if (current[wetAmount] >= 0.5f || increment[wetAmount] != 0.0f)
     {
         // Both channels start from the same values; channel 0's end values stay.
         std::array<float, smoothedCount> reached = current;
@@ -419,6 +425,58 @@ void BrasselEngine::processChunk (float* const* io, int numChannels, int numSamp
 
     for (int c = 0; c < numChannels; ++c)
         std::copy_n (channels[static_cast<std::size_t> (c)].dry.data(), numSamples, io[c]);
+}
+
+void BrasselEngine::runHeldWetPathStereo (float* const* io, std::array<float, smoothedCount>& v, int numSamples)
+{
+    // Every value holds: what runWetPath does for each channel, with the two channels' filters
+    // side by side in one loop so that neither channel's recursion waits on the other's. Each
+    // value takes its one zero addition (which may turn -0 into +0), as there.
+    for (auto& value : v)
+        value += 0.0f;
+    Channel& left = channels[0];
+    Channel& right = channels[1];
+
+    const float k0 = v[toneK0], k1 = v[toneK1], k2 = v[toneK2], k3 = v[toneK3], a = v[toneA], toneMix = v[toneWet];
+    float* leftTone = left.toneOut.data();
+    float* rightTone = right.toneOut.data();
+    for (int j = 0; j < numSamples; ++j)
+    {
+        const float x = io[0][j];
+        const float y = io[1][j];
+        const float f = left.tone.process (x, k0, k1, k2, k3, a);
+        const float g = right.tone.process (y, k0, k1, k2, k3, a);
+        const float x1 = x + (f - x) * toneMix;
+        const float y1 = y + (g - y) * toneMix;
+        left.inputLowPass += (x1 - left.inputLowPass) * inputCoefficient;
+        right.inputLowPass += (y1 - right.inputLowPass) * inputCoefficient;
+        leftTone[j] = left.inputLowPass;
+        rightTone[j] = right.inputLowPass;
+    }
+
+    const int oversampledLength = numSamples * factor;
+    const float drive = v[driveA];
+    const float inputGain = kShaperInputGain * fastReciprocal (kShaperScale * drive - kShaperOffset);
+    for (Channel* channel : { &left, &right })
+    {
+        channel->up.process (channel->toneOut.data(), channel->oversampled.data(), numSamples, upKernel);
+        shapeHeld (channel->oversampled.data(), oversampledLength, inputGain, kShaperOutputGain * drive, v[shaperMix]);
+        channel->down.process (channel->oversampled.data(), channel->decimated.data(), numSamples, downKernel);
+    }
+
+    const float blockerK0 = v[dcK0], blockerK1 = v[dcK1], blockerK2 = v[dcK2];
+    const float gain = v[outputGainValue], wetMix = v[wetAmount];
+    float* leftDry = left.dry.data();
+    float* rightDry = right.dry.data();
+    for (int j = 0; j < numSamples; ++j)
+    {
+        float leftWet = left.dcBlocker.processFirstOrder (left.decimated[static_cast<std::size_t> (j)], blockerK0, blockerK1, blockerK2);
+        float rightWet = right.dcBlocker.processFirstOrder (right.decimated[static_cast<std::size_t> (j)], blockerK0, blockerK1, blockerK2);
+        leftWet *= gain;
+        rightWet *= gain;
+        leftDry[j] += (leftWet - leftDry[j]) * wetMix;
+        rightDry[j] += (rightWet - rightDry[j]) * wetMix;
+    }
 }
 
 void BrasselEngine::runWetPath (Channel& channel, const float* input, std::array<float, smoothedCount>& v, int numSamples)

@@ -102,6 +102,8 @@ private:
     void processBlock (float* const* channels, int numChannels, int numSamples);
     void processChunk (float* const* channels, int numChannels, int numSamples);
     void runWetPath (Channel& channel, const float* input, std::array<float, smoothedCount>& values, int numSamples);
+    // Both channels with every smoothed value holding.
+    void runHeldWetPathStereo (float* const* io, std::array<float, smoothedCount>& values, int numSamples);
 
     std::array<float, kParameterCount> raw {}, normal {};
     std::array<std::int32_t, kParameterCount> step {};
