@@ -47,6 +47,8 @@ constexpr double kSpeedScale = 0.001;
 constexpr double kRangeShare = 0.12;
 constexpr float kInterpolationCorrection = 50.0f;
 constexpr double kTapGain = 0.125;
+// Samples whose tap positions are worked out ahead of their audio.
+constexpr int kSweepBatch = 64;
 
 const AudioEffectX::Description kDescription {"ChorusEnsemble", kNumParameters, kParameterNames, kParameterLabels,
                                               kDefaults};
@@ -99,42 +101,65 @@ private:
         Sample* outL = outputs[0];
         Sample* outR = outputs[1];
 
-        for (int i = 0; i < sampleFrames; ++i)
+        for (int batchStart = 0; batchStart < sampleFrames; batchStart += kSweepBatch)
         {
-            const StereoPair dry(detail::readInput(static_cast<double>(inL[i]), left.ditherState),
-                                 detail::readInput(static_cast<double>(inR[i]), right.ditherState));
-            const StereoPair line = dry + compensation.boost(dry, flip) * wetGain;
+            const int batchLength = std::min(kSweepBatch, sampleFrames - batchStart);
+            sweepTaps(batchLength, speed, modulation, starts, steady);
 
-            if (writePos < 1 || writePos > kLoop)
-                writePos = kLoop;
-            write(line);
-            --writePos;
+            for (int i = batchStart; i < batchStart + batchLength; ++i)
+            {
+                const StereoPair dry(detail::readInput(static_cast<double>(inL[i]), left.ditherState),
+                                     detail::readInput(static_cast<double>(inR[i]), right.ditherState));
+                const StereoPair line = dry + compensation.boost(dry, flip) * wetGain;
 
-            StereoPair sum;
+                if (writePos < 1 || writePos > kLoop)
+                    writePos = kLoop;
+                write(line);
+                --writePos;
+
+                StereoPair sum;
+                const TapPositions& taps = sweep[static_cast<std::size_t>(i - batchStart)];
+                for (int tap = 0; tap < kTaps; ++tap)
+                {
+                    const auto t = static_cast<std::size_t>(tap);
+                    addTap(sum, writePos + taps.whole[t], taps.fraction[t]);
+                }
+
+                StereoPair wetOut = sum * tapGain;
+                if (!fullyWet)
+                    wetOut = dry * dryGain + wetOut * wetGain;
+                flip = !flip;
+
+                outL[i] = detail::writeOutput<Sample>(wetOut.left(), left.ditherState);
+                outR[i] = detail::writeOutput<Sample>(wetOut.right(), right.ditherState);
+            }
+        }
+    }
+
+    // Where each tap reads, for the next batchLength samples, and the sweep's phase moved on past
+    // them. The sweep hears nothing of the audio, so it runs ahead of it: the sines then follow
+    // one another without the audio's work (and its registers) in between.
+    void sweepTaps(int batchLength, double speed, double modulation, const std::array<double, kTaps>& starts, bool steady)
+    {
+        for (int i = 0; i < batchLength; ++i)
+        {
+            TapPositions& taps = sweep[static_cast<std::size_t>(i)];
             const bool skipSines = steady && std::isfinite(lfoPhase);
             for (int tap = 0; tap < kTaps; ++tap)
             {
-                double offset = skipSines ? starts[static_cast<std::size_t>(tap)]
-                                       : std::sin(lfoPhase + tap) * modulation + starts[static_cast<std::size_t>(tap)];
+                const auto t = static_cast<std::size_t>(tap);
+                double offset = skipSines ? starts[t] : std::sin(lfoPhase + tap) * modulation + starts[t];
                 if (!(offset >= 0.0))
                     offset = 0.0;
                 offset = std::min(offset, kMaxOffset);
                 const double whole = std::floor(offset);
-                const double fraction = offset - whole;
-                addTap(sum, writePos + static_cast<int>(whole), fraction);
+                taps.whole[t] = static_cast<int>(whole);
+                taps.fraction[t] = offset - whole;
             }
 
             lfoPhase += speed;
             if (lfoPhase > detail::kTwoPi)
                 lfoPhase -= detail::kTwoPi;
-
-            StereoPair wetOut = sum * tapGain;
-            if (!fullyWet)
-                wetOut = dry * dryGain + wetOut * wetGain;
-            flip = !flip;
-
-            outL[i] = detail::writeOutput<Sample>(wetOut.left(), left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(wetOut.right(), right.ditherState);
         }
     }
 
@@ -158,6 +183,13 @@ private:
         const StereoFloatPair correction = ((a - b) - (b - c)) / StereoFloatPair::both(kInterpolationCorrection);
         sum = sum - StereoPair(correction);
     }
+
+    struct TapPositions
+    {
+        std::array<int, kTaps> whole;
+        std::array<double, kTaps> fraction;
+    };
+    std::array<TapPositions, kSweepBatch> sweep {};
 
     // Both delay lines, sample by sample, left then right.
     std::array<std::array<float, 2>, kLineStorage> delay {};
