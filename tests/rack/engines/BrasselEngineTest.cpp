@@ -314,3 +314,40 @@ TEST (BrasselEngine, MonoMatchesLeftOfIdenticalStereo)
         ASSERT_EQ (single[i], left[i]) << i;
     }
 }
+
+// Stereo runs both channels side by side once every value holds, one channel after the other
+// while any glides; a mono engine always runs its channel alone. Each stereo channel must give
+// its mono run's samples bit for bit through gliding and holding stretches alike.
+TEST (BrasselEngine, EachStereoChannelMatchesItsOwnMonoRun)
+{
+    constexpr double kRate = 48000.0;
+    constexpr int kLength = 24000;
+    for (int block : { 512, 37 })
+    {
+        BrasselEngine stereo, monoLeft, monoRight;
+        for (auto* e : { &stereo, &monoLeft, &monoRight })
+        {
+            setPercent (*e, BrasselEngine::paramDrive, 0.8);
+            setPercent (*e, BrasselEngine::paramWarmth, 0.3);
+            e->prepare (kRate, block);
+        }
+        auto left = sine (180, 0.7, kRate, kLength);
+        auto right = sine (2300, 0.4, kRate, kLength);
+        auto aloneLeft = left, aloneRight = right;
+        for (int start = 0; start < kLength; start += block)
+        {
+            if (start >= kLength / 2 && start < kLength / 2 + block)
+                for (auto* e : { &stereo, &monoLeft, &monoRight })
+                    setPercent (*e, BrasselEngine::paramDrive, 0.35);
+            const int n = std::min (block, kLength - start);
+            stereo.process (left.data() + start, right.data() + start, n);
+            monoLeft.processMono (aloneLeft.data() + start, n);
+            monoRight.processMono (aloneRight.data() + start, n);
+        }
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (left[i], aloneLeft[i]) << block << " / " << i;
+            ASSERT_EQ (right[i], aloneRight[i]) << block << " / " << i;
+        }
+    }
+}
