@@ -193,7 +193,7 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
     for (int batchStart = 0; batchStart < numSamples; batchStart += kBatchLength)
     {
         const int batchLength = std::min (kBatchLength, numSamples - batchStart);
-        saturateBatch (inL + batchStart, inR + batchStart, batchLength);
+        saturateBatch (inL + batchStart, inR + batchStart, batchLength, previousL, previousR);
         for (int j = batchStart; j < batchStart + batchLength; ++j)
         {
             const double o = batchOffsets[j - batchStart];
@@ -248,10 +248,9 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
             lastGainDb = gainDb;
             const double gain = gainOfExponent.of (kDbToLin * gainDb, [] (double e) { return std::exp (e); });
 
-            // The next release follows these two saturated samples; it is worked out when a release
-            // needs it (or at the end of the block), not on every attack.
-            releaseFromLeft = previousL;
-            releaseFromRight = previousR;
+            // The next release follows the saturated pair before this sample (worked out with the
+            // batch); it takes over when a release needs it, or at the end of the block.
+            pendingReleaseCoef = batchReleaseCoefs[j - batchStart];
             releasePending = true;
 
             if (requestedRatio != lastRatio)
@@ -313,7 +312,7 @@ void Engine::processBlock (const float* inL, const float* inR, float* outL, floa
     settleReleaseCoef();
 }
 
-void Engine::saturateBatch (const float* inL, const float* inR, int batchLength)
+void Engine::saturateBatch (const float* inL, const float* inR, int batchLength, double previousL, double previousR)
 {
     // The input stage and the saturator hear nothing of the detector, so a batch of them runs
     // ahead of it: the input stage's recursion alone is serial, and the saturator's curves for
@@ -337,6 +336,14 @@ void Engine::saturateBatch (const float* inL, const float* inR, int batchLength)
         const StereoPair fourth = cube * y;
         batchSaturated[j] = drive * (y + cubicShare * saturatorTanh (cube) + quarticShare * saturatorTanh (fourth));
     }
+
+    // The release each sample would owe the next: it follows the saturated pair before it.
+    for (int j = 0; j < batchLength; ++j)
+    {
+        batchReleaseCoefs[j] = releaseCoefFor (1.0 / (releaseMsFor (previousL, previousR) * kReleaseClockRate * kMsToS));
+        previousL = batchSaturated[j].left();
+        previousR = batchSaturated[j].right();
+    }
 }
 
 double Engine::releaseCoefFor (double exponent)
@@ -356,8 +363,7 @@ void Engine::settleReleaseCoef()
     if (! releasePending)
         return;
     releasePending = false;
-    releaseCoef = releaseOfExponent.of (1.0 / (releaseMsFor (releaseFromLeft, releaseFromRight) * kReleaseClockRate * kMsToS),
-                                        releaseCoefFor);
+    releaseCoef = pendingReleaseCoef;
 }
 
 bool Engine::isBelowKnee (double currentLevel)

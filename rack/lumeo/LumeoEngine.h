@@ -94,9 +94,11 @@ private:
 
     // Runs the input stage and the saturator over the next batchLength (at most kBatchLength)
     // samples into batchSaturated, and the denormal offsets they took into batchOffsets.
-    void saturateBatch (const float* inL, const float* inR, int batchLength);
+    // previousL and previousR are the saturated pair before the batch; batchReleaseCoefs gets the
+    // release coefficient each sample owes the next.
+    void saturateBatch (const float* inL, const float* inR, int batchLength, double previousL, double previousR);
     void setKnee (double newKnee);
-    // Works out the release coefficient the last sample asked for, if it is still owed.
+    // Takes the release coefficient the last sample asked for, if it is still owed.
     void settleReleaseCoef();
     // Whether the level is surely so far below the threshold and the knee that the gain is 0 dB.
     bool isBelowKnee (double currentLevel);
@@ -105,6 +107,7 @@ private:
     static constexpr int kBatchLength = 32;
     ostrel::StereoPair batchSaturated[kBatchLength] {};
     double batchOffsets[kBatchLength] {};
+    double batchReleaseCoefs[kBatchLength] {};
 
     double sampleRate = 44100.0;
     Biquad shelf, peak, highPass;
@@ -113,9 +116,9 @@ private:
     double releaseCoef = kStartReleaseCoef;
     // The gain, release and makeup curves of the last sample: a settled smoother, a signal below
     // the threshold or a mono signal asks for the same value again.
-    ostrel::LastResult gainOfExponent, releaseOfExponent, makeupOfState;
-    // The two saturated samples the owed release coefficient follows.
-    double releaseFromLeft = 0.0, releaseFromRight = 0.0;
+    ostrel::LastResult gainOfExponent, makeupOfState;
+    // The release coefficient owed since the last sample.
+    double pendingReleaseCoef = kStartReleaseCoef;
     bool releasePending = false;
     // The quiet level of the last steady threshold-and-knee bound, and the bound a sample ago.
     ostrel::LastResult quietLevelOfBound;
