@@ -23,7 +23,9 @@ set(TWV_UNBATCHED_SOURCES
     tests/rack/chain/RackLoopTest.cpp tests/rack/engines/LumeoEngineTest.cpp
     tests/rack/engines/QuentaEngineTest.cpp tests/rack/jucemods/ModulationSlotsTest.cpp
     tests/rack/spoolwyn/NodeTests.cpp tests/rack/spoolwyn/NoiseTests.cpp
-    tests/rack/spoolwyn/TapesimSlotTests.cpp)
+    tests/rack/spoolwyn/TapesimSlotTests.cpp
+    # Xlib's macros (KeyPress, ...) would rename the framework's names in the files after it.
+    tools/harness/HarnessTool.cpp)
 
 set(TWV_UNITY_BATCH_SIZE 0 CACHE STRING "Number of the product's or a test program's source files compiled together as one (0: each alone)")
 

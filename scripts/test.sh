@@ -123,14 +123,9 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
         -DTWV_BUILD_BENCHMARKS=OFF -DTWV_UNITY_BATCH_SIZE="$batch_size"
     cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
-    for t in "${tsan_targets[@]}"; do
-        # A program whose folder has a ctest wrapper runs through it, as ctest runs it (77: skipped).
-        wrapper="$root/tests/$(echo "${t#test_}" | tr _ /)/ctest-wrapper.sh"
-        run=("$build-tsan/$t")
-        [ -f "$wrapper" ] && run=(bash "$wrapper" "$build-tsan/$t")
-        TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" HOME="$scratch/home" \
-            with_display "${run[@]}" --gtest_brief=1 || [ $? -eq 77 ]
-    done
+    tsan_regex="^($(IFS='|'; echo "${tsan_targets[*]}"))\$"
+    TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" \
+        run_ctest "$build-tsan" --tests-regex "$tsan_regex"
     echo "thread sanitizer: all tests passed"
 fi
 
