@@ -69,8 +69,14 @@ if(TWV_LTO)
     target_link_libraries(TidewendVantel PUBLIC juce::juce_recommended_lto_flags)
 endif()
 
-# Under the thread sanitizer only the JUCE modules named in CMakeLists.txt are instrumented.
-foreach(module ${TWV_THREAD_SANITIZED_JUCE_MODULES})
+# In the fuzz build the JUCE modules that no input reaches get a quick plain compile.
+if(TWV_UNINSTRUMENTED_JUCE_OPTIONS)
+    file(GLOB module_sources ${JUCE_MODULES_DIR}/*/*.cpp)
+    set_source_files_properties(${module_sources} PROPERTIES COMPILE_OPTIONS "${TWV_UNINSTRUMENTED_JUCE_OPTIONS}")
+endif()
+# Under the thread sanitizer and in the fuzz build only the JUCE modules named in CMakeLists.txt
+# are instrumented.
+foreach(module ${TWV_INSTRUMENTED_JUCE_MODULES})
     file(GLOB module_sources ${JUCE_MODULES_DIR}/${module}/*.cpp)
     set_source_files_properties(${module_sources} PROPERTIES COMPILE_OPTIONS "${TWV_SANITIZER_FLAGS}")
 endforeach()

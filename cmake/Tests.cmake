@@ -47,6 +47,10 @@ foreach(dir ${TWV_TEST_DIRS})
     string(REPLACE "/" "_" name "test_${rel}")
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     add_executable(${name} ${sources})
+    # The tests' own code is compiled at -O1, which takes three quarters of the time of -O3; the
+    # product's code they call keeps its own compile. Source options, not target options: they
+    # come after JUCE's -O3.
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${TWV_SANITIZER_FLAGS};-O1")
     twv_batch_sources(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE twv_product GTest::gtest_main GTest::gmock)
@@ -57,7 +61,6 @@ foreach(dir ${TWV_TEST_DIRS})
             break()
         endif()
     endforeach()
-    target_compile_options(${name} PRIVATE ${TWV_SANITIZER_FLAGS})
     if(name IN_LIST TWV_WINDOW_PROGRAMS)
         target_link_libraries(${name} PRIVATE twv_window_manager_atoms)
     endif()
@@ -73,6 +76,11 @@ foreach(dir ${TWV_TEST_DIRS})
         # through its folder's script, which exits with 77 when it cannot prepare it.
         add_test(NAME ${name} COMMAND bash ${dir}/ctest-wrapper.sh $<TARGET_FILE:${name}>)
         set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 ${properties})
+    elseif(TWV_SANITIZE)
+        # A sanitizer build runs each program whole: one instrumented process per test case
+        # spends more time starting than testing.
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ${properties})
     else()
         gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES ${properties})
     endif()

@@ -7,23 +7,13 @@
 # The generated files include their members by paths relative to the project's root, so two
 # clones of the repository generate the same text and share the compiler cache.
 
-# These define a name in an unnamed namespace that another file of their folder (or of their test
-# program) defines too, so they compile alone. Compiling each folder as one batch
-# (TWV_UNITY_BATCH_SIZE=1000) shows which files belong here.
+# Files that cannot share a compile with their neighbours compile alone. Every other file keeps
+# the names it defines in an unnamed namespace apart from its folder's (or test program's): a
+# constant two files share lives in a header of theirs. Compiling each folder as one batch
+# (TWV_UNITY_BATCH_SIZE=1000) shows any clash.
 set(TWV_UNBATCHED_SOURCES
-    editor/look/LookAndFeelLeds.cpp editor/panel/FaceScreens.cpp editor/panel/FaceTick.cpp
-    editor/widgets/GlassText.cpp editor/widgets/Notice.cpp editor/widgets/Readout.cpp
-    plugin/state/ABCompare.cpp plugin/state/ParameterValueRepair.cpp plugin/state/StateMigration.cpp
-    rack/brassel/BrasselResampler.cpp rack/lumeo/LumeoEngine.cpp
-    rack/modules/FlangerSlot.cpp rack/modules/GateSlot.cpp rack/modules/LimiterSlot.cpp
-    rack/modules/PhaserSlot.cpp rack/modules/PumpSlot.cpp rack/modules/ReverbSlot.cpp
-    rack/modules/SaturationSlot.cpp rack/modules/TapesimSlot.cpp rack/modules/TelephoneSlot.cpp
-    rack/modules/TremoloSlot.cpp rack/spoolwyn/LinkwitzNode.cpp rack/spoolwyn/SvfEqNode.cpp
-    update/Ed25519.cpp update/ManifestReader.cpp update/UpdateJobs.cpp
-    tests/rack/chain/RackLoopTest.cpp tests/rack/engines/LumeoEngineTest.cpp
-    tests/rack/engines/QuentaEngineTest.cpp tests/rack/jucemods/ModulationSlotsTest.cpp
-    tests/rack/spoolwyn/NodeTests.cpp tests/rack/spoolwyn/NoiseTests.cpp
-    tests/rack/spoolwyn/TapesimSlotTests.cpp)
+    # Xlib's macros (KeyPress, ...) would rename the framework's names in the files after it.
+    tools/harness/HarnessTool.cpp)
 
 set(TWV_UNITY_BATCH_SIZE 0 CACHE STRING "Number of the product's or a test program's source files compiled together as one (0: each alone)")
 

@@ -1,6 +1,7 @@
 // The rack's work on the audio thread: every chunk of the wet signal through the 24 slots.
 
 #include "GainRamp.h"
+#include "rack/RackConstants.h"
 #include "RackChain.h"
 
 #include "core/Parameters.h"
@@ -17,7 +18,6 @@ constexpr float kSilenceDb = -100.0f;
 // The unit trim never moves a module's level further than this, either way.
 constexpr float kMaxTrimDb = 48.0f;
 
-constexpr float kPercent = 100.0f;
 
 float gainOf (float decibels) noexcept
 {

@@ -88,16 +88,17 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     # longer than the time-out is a hang and fails the run. A target must end at or above its
     # floor of covered edges (tests/fuzz/edge-floors.txt, stated in the README), so a target that
     # goes blind is noticed.
+    # The targets run side by side, as many at a time as there are cores, each on a core of its own.
     fuzz_dir="$root/tests/fuzz"
-    for fuzzer in "$build-fuzz"/fuzz_*; do
-        [ -x "$fuzzer" ] || continue
+    fuzz_one() {
+        local fuzzer=$1 name seeds dict floor corpus log edges
         name=$(basename "$fuzzer")
         seeds="$fuzz_dir/corpus/$name"
         dict="$fuzz_dir/dict/$name.dict"
         floor=$(awk -v target="$name" '$1 == target { print $2 }' "$fuzz_dir/edge-floors.txt")
         if [ ! -d "$seeds" ] || [ ! -f "$dict" ] || [ -z "$floor" ]; then
             echo "$name needs tests/fuzz/corpus/$name/, tests/fuzz/dict/$name.dict and a line in tests/fuzz/edge-floors.txt"
-            exit 1
+            return 1
         fi
         corpus="$scratch/corpus-$name"
         mkdir -p "$corpus"
@@ -106,14 +107,33 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
         HOME="$scratch/home" ASAN_OPTIONS=detect_leaks=1 \
             "$fuzzer" -max_total_time="$fuzz_seconds" -timeout="$fuzz_input_timeout" -rss_limit_mb=4096 \
             -malloc_limit_mb=512 -dict="$dict" -artifact_prefix="$scratch/$name-" "$corpus" 2>"$log" \
-            || { tail -40 "$log"; echo "$name: the input that failed is in $scratch (kept)"; trap - EXIT; exit 1; }
+            || { tail -40 "$log"; echo "$name: the input that failed is in $scratch (kept)"; return 2; }
         edges=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)
         if [ "${edges:-0}" -lt "$floor" ]; then
             echo "$name: ${edges:-0} edges covered, below its floor of $floor"
-            exit 1
+            return 1
         fi
         echo "$name: no fault in ${fuzz_seconds} s, $edges edges covered (floor $floor)"
+    }
+    running=()
+    fuzz_status=0
+    for fuzzer in "$build-fuzz"/fuzz_*; do
+        [ -x "$fuzzer" ] || continue
+        fuzz_one "$fuzzer" &
+        running+=($!)
+        if [ ${#running[@]} -ge "$jobs" ]; then
+            wait "${running[0]}" || fuzz_status=$(( $? > fuzz_status ? $? : fuzz_status ))
+            running=("${running[@]:1}")
+        fi
     done
+    for pid in "${running[@]}"; do
+        wait "$pid" || fuzz_status=$(( $? > fuzz_status ? $? : fuzz_status ))
+    done
+    if [ "$fuzz_status" -ne 0 ]; then
+        # A crashing input stays in the scratch folder.
+        [ "$fuzz_status" -eq 2 ] && trap - EXIT
+        exit 1
+    fi
 
     # The JUCE modules that no thread hand-off passes through keep their plain compile, taken
     # from the cache that the Release build has filled.
@@ -123,14 +143,9 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
         -DTWV_BUILD_BENCHMARKS=OFF -DTWV_UNITY_BATCH_SIZE="$batch_size"
     cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
-    for t in "${tsan_targets[@]}"; do
-        # A program whose folder has a ctest wrapper runs through it, as ctest runs it (77: skipped).
-        wrapper="$root/tests/$(echo "${t#test_}" | tr _ /)/ctest-wrapper.sh"
-        run=("$build-tsan/$t")
-        [ -f "$wrapper" ] && run=(bash "$wrapper" "$build-tsan/$t")
-        TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" HOME="$scratch/home" \
-            with_display "${run[@]}" --gtest_brief=1 || [ $? -eq 77 ]
-    done
+    tsan_regex="^($(IFS='|'; echo "${tsan_targets[*]}"))\$"
+    TSAN_OPTIONS="halt_on_error=1 suppressions=$root/tests/tsan.supp" \
+        run_ctest "$build-tsan" --tests-regex "$tsan_regex"
     echo "thread sanitizer: all tests passed"
 fi
 

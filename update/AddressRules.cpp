@@ -4,7 +4,6 @@ namespace ostrel::update
 {
 namespace
 {
-    constexpr const char* kHttpsScheme = "https://";
     constexpr const char* kHttpsPort = "443";
 } // namespace
 

@@ -4,6 +4,8 @@
 
 namespace ostrel::update
 {
+inline constexpr const char* kHttpsScheme = "https://";
+
 // HTTPS on port 443 only, an authority without user information, escapes or blanks, and a host
 // that the signed update list names exactly (no subdomains, no wildcards).
 bool urlAllowed (const juce::String& address, const juce::StringArray& allowedHosts);

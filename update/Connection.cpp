@@ -6,7 +6,6 @@ namespace ostrel::update
 {
 namespace
 {
-    constexpr int kStatusOk = 200;
     constexpr const char* kCancelled = "cancelled";
     constexpr const char* kNoAnswer = "no answer from the update server (are you online?)";
 } // namespace

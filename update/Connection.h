@@ -20,6 +20,8 @@ public:
     static constexpr int kListReadBytes = 16384;
     static constexpr int kDownloadReadBytes = 65536;
 
+    static constexpr int kStatusOk = 200;
+
     struct Got
     {
         int status = 0;

@@ -1,5 +1,7 @@
 #include "update/DownloadFiles.h"
 
+#include "update/DigestDeleter.h"
+
 #include <openssl/evp.h>
 
 #include <memory>
@@ -34,11 +36,6 @@ namespace
         return S_ISDIR (info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & kOthersAccess) == 0;
     }
 #endif
-
-    struct DigestDeleter
-    {
-        void operator() (EVP_MD_CTX* context) const { EVP_MD_CTX_free (context); }
-    };
 } // namespace
 
 juce::File updatesFolder()

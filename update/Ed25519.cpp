@@ -1,5 +1,7 @@
 #include "update/Ed25519.h"
 
+#include "update/DigestDeleter.h"
+
 #include <openssl/evp.h>
 
 #include <array>
@@ -34,10 +36,6 @@ namespace
     struct KeyDeleter
     {
         void operator() (EVP_PKEY* key) const { EVP_PKEY_free (key); }
-    };
-    struct DigestDeleter
-    {
-        void operator() (EVP_MD_CTX* context) const { EVP_MD_CTX_free (context); }
     };
 } // namespace
 

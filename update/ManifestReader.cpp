@@ -11,7 +11,6 @@ namespace
 {
     constexpr int kSchema = 1;
     constexpr juce::int64 kLargestInstaller = juce::int64 (1) << 32;
-    constexpr const char* kHttpsScheme = "https://";
 
     bool decodeBase64 (const juce::String& text, juce::MemoryBlock& bytes)
     {

@@ -11,7 +11,6 @@ namespace ostrel::update
 {
 namespace
 {
-    constexpr int kStatusOk = 200;
     // Makes the first progress report of a download go out at once.
     constexpr juce::uint32 kFirstReportHeadStartMs = 1000;
 } // namespace
@@ -35,7 +34,7 @@ Job::Body makeCheckJob (CheckRequest request)
         const auto got = job.connection.get (request.listAddress, Connection::kListByteLimit);
         if (job.isStopping())
             return;
-        if (got.status != kStatusOk || got.error.isNotEmpty())
+        if (got.status != Connection::kStatusOk || got.error.isNotEmpty())
         {
             job.post ([error = got.error] (UpdateReports& reports) { reports.fetchFailed (error); });
             return;
@@ -84,7 +83,7 @@ Job::Body makeDownloadJob (DownloadRequest request)
             folder.deleteRecursively (false);
             return;
         }
-        if (got.status != kStatusOk || got.error.isNotEmpty())
+        if (got.status != Connection::kStatusOk || got.error.isNotEmpty())
         {
             folder.deleteRecursively (false);
             job.post ([error = got.error] (UpdateReports& reports) { reports.downloadFailed (error); });

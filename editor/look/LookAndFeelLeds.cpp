@@ -12,7 +12,7 @@ constexpr float kGlowDiameter = 14.0f;
 constexpr float kGlowAlpha = 0.45f;
 constexpr float kCoreDiameter = 4.6f;
 constexpr float kHighlightDiameter = 1.8f;
-constexpr float kHighlightAlpha = 0.55f;
+constexpr float kLedHighlightAlpha = 0.55f;
 
 juce::Rectangle<float> disc (juce::Point<float> centre, float diameter)
 {
@@ -38,7 +38,7 @@ void LookAndFeel::led (juce::Graphics& g, const Placement& placement, int index,
 
     g.setColour (colour);
     g.fillEllipse (disc (centre, kCoreDiameter * s));
-    g.setColour (juce::Colours::white.withAlpha (kHighlightAlpha));
+    g.setColour (juce::Colours::white.withAlpha (kLedHighlightAlpha));
     g.fillEllipse (disc (centre, kHighlightDiameter * s));
 }
 } // namespace twv

@@ -27,6 +27,9 @@ class PresetManager;
 
 namespace twv
 {
+// A switch parameter's raw value above this counts as on.
+inline constexpr float kOnThreshold = 0.5f;
+
 class ABCompare;
 class RangeKnob;
 

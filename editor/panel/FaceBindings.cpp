@@ -12,7 +12,6 @@ namespace twv
 {
 namespace
 {
-constexpr float kOnThreshold = 0.5f;
 constexpr int kMainKnobSlots = 4;
 const char* const kNonMainSuffixes[] = { "Range", "Follow", "Mix", "Input", "Output" };
 

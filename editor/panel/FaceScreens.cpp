@@ -13,7 +13,6 @@ namespace twv
 namespace
 {
 constexpr int kParameterTextLength = 16;
-constexpr float kOnThreshold = 0.5f;
 
 float rawValue (const juce::AudioProcessorValueTreeState& state, const juce::String& id)
 {

@@ -15,7 +15,6 @@ namespace twv
 {
 namespace
 {
-constexpr float kOnThreshold = 0.5f;
 constexpr int kInactiveFollow = 2;  // "Window", "Source", "Inactive"
 } // namespace
 

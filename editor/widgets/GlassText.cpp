@@ -9,12 +9,12 @@ namespace twv
 {
 namespace
 {
-constexpr float kInsetX = 8.0f;
-constexpr float kInsetY = 6.0f;
-constexpr float kTitleHeight = 11.0f;
-constexpr float kTitleFont = 8.5f;
+constexpr float kGlassInsetX = 8.0f;
+constexpr float kGlassInsetY = 6.0f;
+constexpr float kGlassTitleHeight = 11.0f;
+constexpr float kGlassTitleFont = 8.5f;
 constexpr float kValueHeight = 19.0f;
-constexpr float kValueFont = 15.0f;
+constexpr float kGlassValueFont = 15.0f;
 constexpr float kSubtextHeight = 13.0f;
 constexpr float kSubtextFont = 9.0f;
 
@@ -33,14 +33,14 @@ GlassText::GlassText (const juce::String& titleText) : title (titleText)
 void GlassText::paint (juce::Graphics& g)
 {
     const auto s = designWidth > 0.0f ? static_cast<float> (getWidth()) / designWidth : 1.0f;
-    auto area = getLocalBounds().toFloat().reduced (kInsetX * s, kInsetY * s);
+    auto area = getLocalBounds().toFloat().reduced (kGlassInsetX * s, kGlassInsetY * s);
 
     g.setColour (Colours::orange);
-    g.setFont (LookAndFeel::font (kTitleFont * s, false));
-    g.drawText (title, nextStrip (area, kTitleHeight * s), juce::Justification::topLeft, false);
+    g.setFont (LookAndFeel::font (kGlassTitleFont * s, false));
+    g.drawText (title, nextStrip (area, kGlassTitleHeight * s), juce::Justification::topLeft, false);
 
     g.setColour (Colours::screenText);
-    g.setFont (LookAndFeel::font (kValueFont * s, false));
+    g.setFont (LookAndFeel::font (kGlassValueFont * s, false));
     g.drawText (value, nextStrip (area, kValueHeight * s), juce::Justification::centredLeft, true);
 
     if (subtext.isNotEmpty())

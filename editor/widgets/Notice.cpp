@@ -21,14 +21,14 @@ constexpr float kCardWidth = 460.0f;
 constexpr float kCardHeight = 168.0f;
 constexpr float kCorner = 6.0f;
 constexpr float kShadowDrop = 3.0f;
-constexpr float kInsetX = 24.0f;
-constexpr float kInsetY = 20.0f;
+constexpr float kNoticeInsetX = 24.0f;
+constexpr float kNoticeInsetY = 20.0f;
 constexpr float kBarTop = 3.0f;
-constexpr float kBarWidth = 4.0f;
+constexpr float kNoticeBarWidth = 4.0f;
 constexpr float kBarHeight = 18.0f;
 constexpr float kTitleIndent = 14.0f;
-constexpr float kTitleHeight = 24.0f;
-constexpr float kTitleFont = 17.0f;
+constexpr float kNoticeTitleHeight = 24.0f;
+constexpr float kNoticeTitleFont = 17.0f;
 constexpr float kMessageTop = 34.0f;
 constexpr float kMessageHeight = 76.0f;
 constexpr float kMessageFont = 14.0f;
@@ -81,15 +81,15 @@ void Notice::paint (juce::Graphics& g)
     g.drawRoundedRectangle (card.getX() + 0.5f, card.getY() + 0.5f, card.getWidth() - 1.0f, card.getHeight() - 1.0f,
                             kCorner * s, 1.0f);
 
-    const auto inner = card.reduced (kInsetX * s, kInsetY * s);
+    const auto inner = card.reduced (kNoticeInsetX * s, kNoticeInsetY * s);
     g.setColour (Colours::orange);
-    g.fillRect (juce::Rectangle<float> (inner.getX(), inner.getY() + kBarTop * s, kBarWidth * s, kBarHeight * s));
+    g.fillRect (juce::Rectangle<float> (inner.getX(), inner.getY() + kBarTop * s, kNoticeBarWidth * s, kBarHeight * s));
 
     g.setColour (Colours::ink);
-    g.setFont (LookAndFeel::font (kTitleFont * s, true));
+    g.setFont (LookAndFeel::font (kNoticeTitleFont * s, true));
     g.drawFittedText (title,
                       juce::Rectangle<float> (inner.getX() + kTitleIndent * s, inner.getY(),
-                                              inner.getWidth() - kTitleIndent * s, kTitleHeight * s)
+                                              inner.getWidth() - kTitleIndent * s, kNoticeTitleHeight * s)
                           .toNearestIntEdges(),
                       juce::Justification::centredLeft, 1);
 

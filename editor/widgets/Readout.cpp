@@ -11,9 +11,9 @@ namespace
 {
 // Sizes in units of the natural width.
 constexpr float kTextWidth = 360.0f;
-constexpr float kTitleHeight = 11.0f;
-constexpr float kTitleFont = 8.5f;
-constexpr float kValueFont = 30.0f;
+constexpr float kReadoutTitleHeight = 11.0f;
+constexpr float kReadoutTitleFont = 8.5f;
+constexpr float kReadoutValueFont = 30.0f;
 constexpr float kSmallFont = 11.0f;
 constexpr float kSmallGap = 6.0f;
 constexpr float kSmallDrop = 12.0f; // the small text sits lower than the value's middle
@@ -35,13 +35,13 @@ void Readout::paint (juce::Graphics& g)
     const auto y = bounds.getY();
     const auto h = bounds.getHeight();
     const auto textWidth = std::min (bounds.getWidth(), kTextWidth * s);
-    const auto top = std::min (h, kTitleHeight * s);
+    const auto top = std::min (h, kReadoutTitleHeight * s);
 
     g.setColour (Colours::orange);
-    g.setFont (LookAndFeel::font (kTitleFont * s, false));
+    g.setFont (LookAndFeel::font (kReadoutTitleFont * s, false));
     g.drawText (title, juce::Rectangle<float> (x, y, textWidth, top), juce::Justification::topLeft, false);
 
-    const auto valueFont = LookAndFeel::font (kValueFont * s, false);
+    const auto valueFont = LookAndFeel::font (kReadoutValueFont * s, false);
     const auto valueWidth = valueFont.getStringWidthFloat (value);
     g.setColour (Colours::screenText);
     g.setFont (valueFont);

@@ -1,5 +1,6 @@
 #include "PresetDocument.h"
 
+#include "plugin/state/ParameterXmlNames.h"
 #include "plugin/state/ABCompare.h"
 #include "plugin/state/UnitSession.h"
 
@@ -7,12 +8,6 @@
 
 namespace twv::PresetDocument
 {
-namespace
-{
-constexpr const char* kIdAttribute = "id";
-constexpr const char* kValueAttribute = "value";
-} // namespace
-
 void stripSessionParts (juce::XmlElement& document)
 {
     while (auto* ab = document.getChildByName (ABCompare::kSessionTag))

@@ -1,5 +1,6 @@
 #include "PresetFileReader.h"
 
+#include "plugin/state/ParameterXmlNames.h"
 #include "BoundedFileRead.h"
 #include "plugin/xml/XmlDocumentReader.h"
 
@@ -10,8 +11,6 @@ namespace
 // The tag preset files of earlier versions were rooted in.
 constexpr const char* kLegacyStateTag = "PARAMS";
 constexpr const char* kProductAttribute = "product";
-constexpr const char* kParamTag = "PARAM";
-constexpr const char* kIdAttribute = "id";
 
 juce::String lowerProduct()
 {

@@ -9,7 +9,7 @@ namespace twv
 {
 namespace
 {
-const juce::Identifier kParamTag { "PARAM" };
+const juce::Identifier kParamType { "PARAM" };
 const juce::Identifier kIdProperty { "id" };
 const juce::Identifier kValueProperty { "value" };
 const juce::Identifier kLiveProperty { "live" };
@@ -33,7 +33,7 @@ void forEachParameter (const juce::AudioProcessor& processor, Visit&& visit)
 
 juce::ValueTree parameterChild (const juce::String& id, double value)
 {
-    juce::ValueTree child (kParamTag);
+    juce::ValueTree child (kParamType);
     child.setProperty (kIdProperty, id, nullptr);
     child.setProperty (kValueProperty, value, nullptr);
     return child;

@@ -1,13 +1,13 @@
 #include "ParameterValueRepair.h"
 
+#include "ParameterXmlNames.h"
+
 #include <cmath>
 
 namespace twv
 {
 namespace
 {
-constexpr const char* kIdAttribute = "id";
-constexpr const char* kValueAttribute = "value";
 constexpr const char* kNumberCharacters = "0123456789+-.eE";
 
 bool isFiniteNumber (const juce::String& text)

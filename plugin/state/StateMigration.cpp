@@ -1,14 +1,13 @@
 #include "StateMigration.h"
 
+#include "ParameterXmlNames.h"
+
 #include <cmath>
 
 namespace twv
 {
 namespace
 {
-constexpr const char* kParamTag = "PARAM";
-constexpr const char* kIdAttribute = "id";
-constexpr const char* kValueAttribute = "value";
 constexpr const char* kEditorViewAttribute = "twvEditorView";
 
 constexpr const char* kTailId = "tail";

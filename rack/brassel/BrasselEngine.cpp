@@ -21,7 +21,6 @@ namespace brassel
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
 
 // Parameter values of a fresh engine: tone and shaper on, component set 2,
 // output at unity, enabled, not bypassed.

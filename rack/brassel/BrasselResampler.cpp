@@ -16,7 +16,6 @@ namespace brassel
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
 // Pass band edge: 8/9 of the host Nyquist, in radians per oversampled sample
 // before dividing by K (2.792526803190927 = 8 pi / 9).
 constexpr double kPassbandAngle = 2.792526803190927;

@@ -7,6 +7,8 @@
 // and down together delay the signal by exactly 32 host samples.
 namespace brassel
 {
+inline constexpr double kPi = 3.141592653589793;
+
 // Inputs each upsampled output reads (32 K + 1 prototype taps spread over K
 // outputs, padded to 33 each).
 inline constexpr int kUpTapsPerPhase = 33;

@@ -6,7 +6,6 @@ namespace lumeo
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
 constexpr double kDecibelsPerAmplitudeDecade = 20.0;
 } // namespace
 

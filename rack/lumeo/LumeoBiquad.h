@@ -4,6 +4,8 @@
 
 namespace lumeo
 {
+inline constexpr double kPi = 3.141592653589793;
+
 // One filter section of the pump's detector chain. Coefficients are named
 // a0..a2 for the numerator and b1, b2 for the denominator (H = A(z) / (1 + B(z))).
 struct Biquad

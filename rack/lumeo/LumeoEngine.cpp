@@ -9,7 +9,6 @@ namespace lumeo
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
 
 // Detector sections: a high shelf at 5 kHz, a peak at 100 x lowFreq Hz and the
 // user's high-pass, all at a Butterworth-like Q.

@@ -1,5 +1,6 @@
 #include "CompressorSlot.h"
 
+#include "rack/RackConstants.h"
 #include "core/unit/TidewendUnitTable.h"
 
 #include <algorithm>
@@ -10,10 +11,8 @@ namespace
 {
 constexpr int kThresholdEntry = ostrel::unit::tables::Tidewend::compressorThreshold;
 constexpr int kRatioEntry = ostrel::unit::tables::Tidewend::compressorRatio;
-constexpr int kReleaseEntry = ostrel::unit::tables::Tidewend::compressorRelease;
+constexpr int kCompressorReleaseEntry = ostrel::unit::tables::Tidewend::compressorRelease;
 
-constexpr int kLeft = 0;
-constexpr int kRight = 1;
 } // namespace
 
 CompressorSlot::Settings CompressorSlot::settingsFor (const float* values, const ostrel::unit::UnitCharacter& character) noexcept
@@ -22,7 +21,7 @@ CompressorSlot::Settings CompressorSlot::settingsFor (const float* values, const
     settings.thresholdDb = character.applyWithin (kThresholdEntry, values[0], kMinThresholdDb, kMaxThresholdDb);
     settings.ratio = character.applyWithin (kRatioEntry, std::max (values[1], kMinRatio), kMinRatio, kMaxRatio);
     settings.attackMs = std::max (values[2], kMinTimeMs);
-    settings.releaseMs = character.applyWithin (kReleaseEntry, std::max (values[3], kMinTimeMs), kMinTimeMs, kMaxReleaseMs);
+    settings.releaseMs = character.applyWithin (kCompressorReleaseEntry, std::max (values[3], kMinTimeMs), kMinTimeMs, kMaxReleaseMs);
     return settings;
 }
 

@@ -1,5 +1,6 @@
 #include "ExciterSlot.h"
 
+#include "rack/RackConstants.h"
 #include "core/unit/TidewendUnitTable.h"
 
 namespace twv
@@ -8,7 +9,6 @@ namespace
 {
 namespace unitTable = ostrel::unit::tables::Tidewend;
 
-constexpr double kPercentMax = 100.0;
 } // namespace
 
 void PelvarSlot::prepare (double newSampleRate, int maxBlock)

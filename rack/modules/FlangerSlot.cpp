@@ -1,5 +1,6 @@
 #include "FlangerSlot.h"
 
+#include "rack/RackConstants.h"
 #include "core/unit/TidewendUnitTable.h"
 
 #include <algorithm>
@@ -8,9 +9,8 @@ namespace twv
 {
 namespace
 {
-constexpr int kRateEntry = ostrel::unit::tables::Tidewend::flangerRate;
+constexpr int kFlangerRateEntry = ostrel::unit::tables::Tidewend::flangerRate;
 constexpr int kDepthEntry = ostrel::unit::tables::Tidewend::flangerDepth;
-constexpr float kPercent = 100.0f;
 } // namespace
 
 float FlangerSlot::depthFor (float depthPercent, const ostrel::unit::UnitCharacter& character) noexcept
@@ -20,7 +20,7 @@ float FlangerSlot::depthFor (float depthPercent, const ostrel::unit::UnitCharact
 
 float FlangerSlot::rateFor (float rateHz, const ostrel::unit::UnitCharacter& character) noexcept
 {
-    return character.applyWithin (kRateEntry, std::clamp (rateHz, kMinRateHz, kMaxRateHz), kMinRateHz, kMaxRateHz);
+    return character.applyWithin (kFlangerRateEntry, std::clamp (rateHz, kMinRateHz, kMaxRateHz), kMinRateHz, kMaxRateHz);
 }
 
 float FlangerSlot::feedbackFor (float feedback) noexcept

@@ -1,5 +1,6 @@
 #include "GateSlot.h"
 
+#include "rack/RackConstants.h"
 #include "core/unit/TidewendUnitTable.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace
 {
 namespace unitTable = ostrel::unit::tables::Tidewend;
 
-constexpr double kPercentMax = 100.0;
 constexpr double kShortestReleaseMs = 10.0;
 constexpr double kReleaseSpanMs = 990.0;
 constexpr double kLongestReleaseMs = kShortestReleaseMs + kReleaseSpanMs;

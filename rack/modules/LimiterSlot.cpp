@@ -9,7 +9,7 @@ namespace twv
 {
 namespace
 {
-constexpr int kReleaseEntry = ostrel::unit::tables::Tidewend::limiterRelease;
+constexpr int kLimiterReleaseEntry = ostrel::unit::tables::Tidewend::limiterRelease;
 
 // The engine's band thresholds span 25 dB as -25 (1 - x)^2 dB, so x = 1 - sqrt(-dB) / 5.
 constexpr float kThresholdSpanDb = 25.0f;
@@ -19,7 +19,7 @@ constexpr double kThresholdRoot = 5.0;
 constexpr float kShortestReleaseSeconds = 0.0000099999997f;
 constexpr float kLongestReleaseSeconds = 1.0f;
 constexpr double kReleaseLogSpan = 11.512925490232353;
-constexpr float kMsPerSecond = 1000.0f;
+constexpr float kMillisecondsPerSecond = 1000.0f;
 } // namespace
 
 double LimiterSlot::thresholdSetting (float thresholdDb) noexcept
@@ -33,7 +33,7 @@ double LimiterSlot::thresholdSetting (float thresholdDb) noexcept
 
 double LimiterSlot::releaseSetting (float releaseMs) noexcept
 {
-    const float seconds = releaseMs / kMsPerSecond;
+    const float seconds = releaseMs / kMillisecondsPerSecond;
     if (! (seconds >= kShortestReleaseSeconds))
         return 0.0;
     return std::log (static_cast<double> (std::min (seconds, kLongestReleaseSeconds)) / kShortestReleaseSeconds)
@@ -52,7 +52,7 @@ void LimiterSlot::process (float* left, float* right, int numSamples, const floa
     guardModuleInput (left, right, numSamples);
     const double threshold = thresholdSetting (values[0]);
 
-    const float releaseMs = unit->applyWithin (kReleaseEntry, values[1], kMinReleaseMs, kMaxReleaseMs);
+    const float releaseMs = unit->applyWithin (kLimiterReleaseEntry, values[1], kMinReleaseMs, kMaxReleaseMs);
     const double release = releaseSetting (releaseMs);
 
     for (int band = 0; band < plintor::kBandCount; ++band)

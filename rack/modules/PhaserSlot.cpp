@@ -1,5 +1,6 @@
 #include "PhaserSlot.h"
 
+#include "rack/RackConstants.h"
 #include "core/unit/TidewendUnitTable.h"
 
 #include <algorithm>
@@ -8,9 +9,8 @@ namespace twv
 {
 namespace
 {
-constexpr int kRateEntry = ostrel::unit::tables::Tidewend::phaserRate;
+constexpr int kPhaserRateEntry = ostrel::unit::tables::Tidewend::phaserRate;
 constexpr int kCentreEntry = ostrel::unit::tables::Tidewend::phaserCentre;
-constexpr float kPercent = 100.0f;
 } // namespace
 
 float PhaserSlot::centreFor (double rate, const ostrel::unit::UnitCharacter& character) noexcept
@@ -32,7 +32,7 @@ float PhaserSlot::depthFor (float depthPercent) noexcept
 
 float PhaserSlot::rateFor (float rateHz, const ostrel::unit::UnitCharacter& character) noexcept
 {
-    return character.applyWithin (kRateEntry, std::clamp (rateHz, kMinRateHz, kMaxRateHz), kMinRateHz, kMaxRateHz);
+    return character.applyWithin (kPhaserRateEntry, std::clamp (rateHz, kMinRateHz, kMaxRateHz), kMinRateHz, kMaxRateHz);
 }
 
 void PhaserSlot::prepare (double newSampleRate, int maxBlock)

@@ -1,5 +1,6 @@
 #include "PumpSlot.h"
 
+#include "rack/RackConstants.h"
 #include "core/unit/TidewendUnitTable.h"
 
 namespace twv
@@ -8,7 +9,6 @@ namespace
 {
 namespace unitTable = ostrel::unit::tables::Tidewend;
 
-constexpr double kPercentMax = 100.0;
 // Detector high-pass control: 20..500 across the knob (the engine adds 50 Hz).
 constexpr double kDetectorLowest = 20.0;
 constexpr double kDetectorSpan = 480.0;

@@ -1,5 +1,6 @@
 #include "ReverbSlot.h"
 
+#include "rack/RackConstants.h"
 #include "core/unit/TidewendUnitTable.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace
 constexpr int kDecayEntry = ostrel::unit::tables::Tidewend::reverbDecay;
 constexpr int kDiffusionEntry = ostrel::unit::tables::Tidewend::reverbDiffusion;
 
-constexpr float kPercent = 100.0f;
 constexpr double kMsPerSecond = 1000.0;
 
 // The hall turns its decay control into a reverberation time through control^(1 / 0.29765); a
@@ -20,8 +20,6 @@ constexpr double kMsPerSecond = 1000.0;
 constexpr double kToTimeScale = 3.3596505963379806;
 constexpr float kFromTimeScale = 0.29765f;
 
-constexpr int kLeft = 0;
-constexpr int kRight = 1;
 } // namespace
 
 float ReverbSlot::decayControl (float tailPercent, const ostrel::unit::UnitCharacter& character) noexcept

@@ -1,5 +1,6 @@
 #include "SaturationSlot.h"
 
+#include "rack/RackConstants.h"
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +10,6 @@ namespace
 {
 using Tube = brassel::BrasselEngine;
 
-constexpr double kPercentMax = 100.0;
 constexpr double kTailSeconds = 0.5;
 
 // The tube's fixed setup: tone and shaper on, the third component set, output at unity,

@@ -1,5 +1,6 @@
 #include "TapesimSlot.h"
 
+#include "rack/RackConstants.h"
 #include "core/unit/TidewendUnitTable.h"
 
 #include <algorithm>
@@ -23,7 +24,6 @@ namespace
     constexpr float kFlutterSpeed = 0.5f;
     constexpr float kFullyWet = 1.0f;
 
-    constexpr float kPercent = 100.0f;
     // A unit's deviation scales the depth's fourth power, the curve Flutter2
     // itself puts on its depth control.
     constexpr double kDepthCurvePower = 4.0;

@@ -1,5 +1,6 @@
 #include "TelephoneSlot.h"
 
+#include "rack/RackConstants.h"
 #include "FilterLimits.h"
 
 #include "core/unit/TidewendUnitTable.h"
@@ -13,7 +14,6 @@ constexpr int kBandEntry = ostrel::unit::tables::Tidewend::telephoneBand;
 // "telephonePeak" 0 % is a flat Butterworth corner; 100 % adds this much resonance.
 constexpr float kFlatQ = 0.7071f;
 constexpr float kPeakQSpan = 4.0f;
-constexpr float kPercent = 100.0f;
 } // namespace
 
 void TelephoneSlot::prepare (double newSampleRate, int maxBlock)

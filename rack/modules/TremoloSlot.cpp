@@ -1,5 +1,6 @@
 #include "TremoloSlot.h"
 
+#include "rack/RackConstants.h"
 #include "core/unit/TidewendUnitTable.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace
 {
 namespace unitTable = ostrel::unit::tables::Tidewend;
 
-constexpr double kPercentMax = 100.0;
 // Chop rate in cycles per second: 1 / (0.22 .. 1.0 s) across the speed knob.
 constexpr double kCycleSpanSeconds = 0.78;
 constexpr double kShortestCycleSeconds = 0.22;

@@ -4,12 +4,6 @@
 
 namespace spoolwyn::net
 {
-namespace
-{
-    constexpr double kPi = 3.14159265358979323846;
-    constexpr double kSqrt2 = 1.41421356237309504880;
-} // namespace
-
 void BiquadNode::updateCoefficients(double rate, double frequencyHz, double, double)
 {
     if (type == lowPass)

@@ -6,9 +6,6 @@ namespace spoolwyn::net
 {
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
-    constexpr double kSqrt2 = 1.41421356237309504880;
-
     struct StageOut
     {
         float hp, bp, lp;

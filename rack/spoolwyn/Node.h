@@ -4,6 +4,8 @@
 
 namespace spoolwyn::net
 {
+inline constexpr double kPi = 3.14159265358979323846;
+inline constexpr double kSqrt2 = 1.41421356237309504880;
 
 // One stereo processing step of the tape network. Every node works in place on
 // a left and a right buffer; containers hold other nodes without owning them

@@ -14,7 +14,6 @@ namespace spoolwyn::net
 {
 namespace
 {
-    constexpr double kPi = 3.14159265358979323846;
     constexpr double kFloorDb = -100.0;
 } // namespace
 

@@ -7,7 +7,7 @@ namespace twv::seeds
 {
 namespace
 {
-constexpr const char* kTarget = "fuzz_factory_list";
+constexpr const char* kFactoryListTarget = "fuzz_factory_list";
 constexpr int kShortListLength = 3;
 
 juce::MemoryBlock jsonBytes (const juce::var& list)
@@ -50,7 +50,7 @@ juce::var oddValuesPreset()
 
 void writeFactoryLists (const juce::File& fuzzFolder)
 {
-    const auto folder = freshCorpusFolder (fuzzFolder, kTarget);
+    const auto folder = freshCorpusFolder (fuzzFolder, kFactoryListTarget);
 
     int size = 0;
     const auto* data = BinaryData::getNamedResource ("factory_json", size);

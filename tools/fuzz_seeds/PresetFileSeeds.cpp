@@ -9,7 +9,7 @@ namespace twv::seeds
 {
 namespace
 {
-constexpr const char* kTarget = "fuzz_preset_reader";
+constexpr const char* kPresetReaderTarget = "fuzz_preset_reader";
 
 // "Drums & Hits" -> "saved-drums-hits"
 juce::String fileNameFor (const juce::String& category)
@@ -41,7 +41,7 @@ void rewrite (const juce::File& file, Change&& change)
 
 void writePresetFiles (const juce::File& fuzzFolder)
 {
-    const auto folder = freshCorpusFolder (fuzzFolder, kTarget);
+    const auto folder = freshCorpusFolder (fuzzFolder, kPresetReaderTarget);
     OSTidewendAudioProcessor processor;
     PresetManager manager (processor);
 

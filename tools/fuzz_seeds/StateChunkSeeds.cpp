@@ -6,7 +6,7 @@ namespace twv::seeds
 {
 namespace
 {
-constexpr const char* kTarget = "fuzz_state_chunk";
+constexpr const char* kStateChunkTarget = "fuzz_state_chunk";
 
 void set (OSTidewendAudioProcessor& processor, const char* id, float realValue)
 {
@@ -70,7 +70,7 @@ juce::MemoryBlock olderVersionChunk (OSTidewendAudioProcessor& processor)
 
 void writeStateChunks (const juce::File& fuzzFolder)
 {
-    const auto folder = freshCorpusFolder (fuzzFolder, kTarget);
+    const auto folder = freshCorpusFolder (fuzzFolder, kStateChunkTarget);
 
     OSTidewendAudioProcessor atDefaults;
     writeFile (folder.getChildFile ("saved-defaults.chunk"), saved (atDefaults));

@@ -6,7 +6,7 @@ namespace twv::seeds
 {
 namespace
 {
-constexpr const char* kTarget = "fuzz_update_manifest";
+constexpr const char* kUpdateManifestTarget = "fuzz_update_manifest";
 constexpr const char* kHost = "dl.ostrel.test";
 constexpr const char* kDigest = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
 constexpr int kSignatureBytes = 64;
@@ -69,7 +69,7 @@ juce::String envelope (const juce::String& payloadJson)
 
 void writeUpdateManifests (const juce::File& fuzzFolder)
 {
-    const auto folder = freshCorpusFolder (fuzzFolder, kTarget);
+    const auto folder = freshCorpusFolder (fuzzFolder, kUpdateManifestTarget);
     const auto write = [&folder] (const char* name, const juce::String& text) { writeFile (folder.getChildFile (name), bytesOf (text)); };
 
     write ("saved-envelope.json", envelope (payload (oneProduct())));

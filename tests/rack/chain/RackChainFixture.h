@@ -13,6 +13,8 @@ namespace twv::test
 {
 constexpr double kRate = 44100.0;
 constexpr int kBlock = 512;
+// The saturation slot, whose output carries a trim.
+constexpr int kSaturation = 6;
 
 // A rack on the product's parameters whose slots are light pass-through modules, except those a
 // test replaces with a spy (or the product's own modules, when asked for).

@@ -6,7 +6,6 @@ namespace twv::test
 {
 namespace
 {
-constexpr int kSaturation = 6;
 constexpr int kLimiter = 23;
 constexpr int kLopass = 3;
 constexpr int kReverb = 20;

@@ -7,7 +7,6 @@ namespace twv::test
 namespace
 {
 constexpr int kSlot = 3;        // any slot without a trim
-constexpr int kSaturation = 6;  // the trimmed one
 
 float decibels (float db) { return std::pow (10.0f, db / 20.0f); }
 

@@ -11,7 +11,6 @@ using namespace engine_test;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 
 struct GateRun
 {
@@ -36,7 +35,7 @@ GateRun runGate (kelvo::Engine& engine, const std::vector<float>& input)
 kelvo::Engine preparedGate (double threshold, double filter, double releaseMs = 505.0)
 {
     kelvo::Engine engine;
-    engine.prepare (kRate);
+    engine.prepare (kTestRate);
     kelvo::Engine::Params params;
     params.threshold = threshold;
     params.filter = filter;
@@ -49,7 +48,7 @@ kelvo::Engine preparedGate (double threshold, double filter, double releaseMs = 
 // i.e. one minus the trapezoidal high-pass (damping 2) at the prewarped frequency.
 double closedRemainder (double frequency, double cornerHz)
 {
-    const double w = std::tan (kelvo::kPi * frequency / kRate) / std::tan (kelvo::kPi * cornerHz / kRate);
+    const double w = std::tan (kelvo::kPi * frequency / kTestRate) / std::tan (kelvo::kPi * cornerHz / kTestRate);
     const std::complex<double> s (0.0, w);
     return std::abs ((2.0 * s + 1.0) / ((s + 1.0) * (s + 1.0)));
 }
@@ -57,7 +56,7 @@ double closedRemainder (double frequency, double cornerHz)
 // The DC blocker after the gate lifts high frequencies a hair (+0.5 mdB at 1 kHz).
 double dcBlockerGain (double frequency)
 {
-    const std::complex<double> z = std::polar (1.0, -2.0 * kelvo::kPi * frequency / kRate);
+    const std::complex<double> z = std::polar (1.0, -2.0 * kelvo::kPi * frequency / kTestRate);
     return std::abs ((1.0 - z) / (1.0 - kelvo::kDcPole * z));
 }
 } // namespace
@@ -75,9 +74,9 @@ TEST (KelvoEngine, ClosedGateLeavesSixDbPerOctaveRemainder)
     for (const auto& c : cases)
     {
         auto gate = preparedGate (100.0, c.filterPercent);
-        const auto input = sine (c.frequency, 0.1, kRate, 48000);
+        const auto input = sine (c.frequency, 0.1, kTestRate, 48000);
         const auto out = runGate (gate, input);
-        const double measured = amplitudeAt (out.left, c.frequency, kRate, 24000, 24000) / 0.1;
+        const double measured = amplitudeAt (out.left, c.frequency, kTestRate, 24000, 24000) / 0.1;
         const double expected = closedRemainder (c.frequency, 10.0 * c.filterPercent + 1.0);
         EXPECT_NEAR (toDb (measured), toDb (expected), 0.1) << "filter " << c.filterPercent << " % at " << c.frequency << " Hz";
     }
@@ -85,8 +84,8 @@ TEST (KelvoEngine, ClosedGateLeavesSixDbPerOctaveRemainder)
     // One octave apart, far above the corner: 6 dB less each octave.
     auto gateA = preparedGate (100.0, 10.0);
     auto gateB = preparedGate (100.0, 10.0);
-    const double at1k = amplitudeAt (runGate (gateA, sine (1000, 0.1, kRate, 48000)).left, 1000, kRate, 24000, 24000);
-    const double at2k = amplitudeAt (runGate (gateB, sine (2000, 0.1, kRate, 48000)).left, 2000, kRate, 24000, 24000);
+    const double at1k = amplitudeAt (runGate (gateA, sine (1000, 0.1, kTestRate, 48000)).left, 1000, kTestRate, 24000, 24000);
+    const double at2k = amplitudeAt (runGate (gateB, sine (2000, 0.1, kTestRate, 48000)).left, 2000, kTestRate, 24000, 24000);
     EXPECT_NEAR (toDb (at2k / at1k), -6.0, 0.3);
 }
 
@@ -102,8 +101,8 @@ TEST (KelvoEngine, GateOpensByRatioAboveThreshold)
     for (const auto& c : cases)
     {
         auto gate = preparedGate (c.thresholdPercent, 0.0);
-        const auto out = runGate (gate, sine (1000, c.amplitude, kRate, 48000));
-        const double measured = amplitudeAt (out.left, 1000, kRate, 24000, 24000) / c.amplitude;
+        const auto out = runGate (gate, sine (1000, c.amplitude, kTestRate, 48000));
+        const double measured = amplitudeAt (out.left, 1000, kTestRate, 24000, 24000) / c.amplitude;
         // Peak detector on the sine's peak; the band above 1 Hz is the whole sine.
         const double overDb = toDb (c.amplitude) - (c.thresholdPercent - 100.0);
         const double removed = std::pow (10.0, std::min (0.0, -0.95 * overDb) / 20.0);
@@ -114,8 +113,8 @@ TEST (KelvoEngine, GateOpensByRatioAboveThreshold)
 TEST (KelvoEngine, ThresholdZeroPassesNearlyEverything)
 {
     auto gate = preparedGate (0.0, 0.0);
-    const auto out = runGate (gate, sine (1000, 0.1, kRate, 24000));
-    EXPECT_NEAR (amplitudeAt (out.left, 1000, kRate, 12000, 12000) / 0.1, dcBlockerGain (1000) * (1.0 - 0.00016), 0.00003);
+    const auto out = runGate (gate, sine (1000, 0.1, kTestRate, 24000));
+    EXPECT_NEAR (amplitudeAt (out.left, 1000, kTestRate, 12000, 12000) / 0.1, dcBlockerGain (1000) * (1.0 - 0.00016), 0.00003);
 }
 
 // A burst that falls silent holds the detector level for 10 ms before releasing.

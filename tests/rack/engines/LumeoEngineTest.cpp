@@ -11,7 +11,6 @@ using namespace engine_test;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 constexpr int kChunk = 32;
 
 // The pump slot's fixed settings around the two user values.
@@ -26,7 +25,7 @@ lumeo::Engine preparedPump (double reduction, double detectorFreq)
     engine.lowFreq = 0.5;
     engine.highCut = 0.0;
     engine.softRatio = 0;
-    engine.prepare (kRate);
+    engine.prepare (kTestRate);
     return engine;
 }
 
@@ -96,7 +95,7 @@ TEST (LumeoEngine, DetectorStaysFiniteFromSilentStart)
     EXPECT_TRUE (std::isfinite (pump.getLevel()));
     EXPECT_TRUE (std::isfinite (pump.getReleaseCoef()));
 
-    const auto out = runPump (pump, mono (sine (200, 0.5, kRate, 9600)));
+    const auto out = runPump (pump, mono (sine (200, 0.5, kTestRate, 9600)));
     EXPECT_TRUE (allFinite (out.left));
     EXPECT_TRUE (allFinite (out.right));
     EXPECT_TRUE (std::isfinite (pump.getLevel()));
@@ -108,8 +107,8 @@ TEST (LumeoEngine, DetectorStaysFiniteFromSilentStart)
 TEST (LumeoEngine, NoReductionGivesFixedColourAndMakeup)
 {
     auto pump = preparedPump (0.0, 20.0);
-    const auto out = runPump (pump, mono (sine (1000, 0.01, kRate, 48000)));
-    const double gainDb = toDb (amplitudeAt (out.left, 1000, kRate, 24000, 24000) / 0.01);
+    const auto out = runPump (pump, mono (sine (1000, 0.01, kTestRate, 48000)));
+    const double gainDb = toDb (amplitudeAt (out.left, 1000, kTestRate, 24000, 24000) / 0.01);
     EXPECT_NEAR (gainDb, -3.6 + toDb (2.371373705661655) + 2.0, 0.3);
     EXPECT_NEAR (pump.getLastGainDb(), 0.0, 1e-9);
 }
@@ -127,11 +126,11 @@ TEST (LumeoEngine, FullReductionCompressesByRatio)
 {
     auto quiet = preparedPump (0.0, 20.0);
     auto pumped = preparedPump (100.0, 20.0);
-    const auto input = mono (sine (1000, 0.05, kRate, 96000));
+    const auto input = mono (sine (1000, 0.05, kTestRate, 96000));
     const auto reference = runPump (quiet, input);
     const auto compressed = runPump (pumped, input);
-    const double measuredDb = toDb (amplitudeAt (compressed.left, 1000, kRate, 72000, 24000)
-                                    / amplitudeAt (reference.left, 1000, kRate, 72000, 24000));
+    const double measuredDb = toDb (amplitudeAt (compressed.left, 1000, kTestRate, 72000, 24000)
+                                    / amplitudeAt (reference.left, 1000, kTestRate, 72000, 24000));
     const double detectorDb = toDb (pumped.getLevel());
     ASSERT_GT (detectorDb, -48.75);
     EXPECT_NEAR (measuredDb, -0.95 * (detectorDb + 50.0), 1.0);
@@ -144,7 +143,7 @@ TEST (LumeoEngine, DetectorFilterShapesKeying)
 {
     auto low = preparedPump (100.0, 20.0);
     auto high = preparedPump (100.0, 500.0);
-    const auto input = mono (sine (60, 0.3, kRate, 48000));
+    const auto input = mono (sine (60, 0.3, kTestRate, 48000));
     runPump (low, input);
     runPump (high, input);
     EXPECT_LT (toDb (high.getLevel()), toDb (low.getLevel()) - 10.0);
@@ -155,7 +154,7 @@ TEST (LumeoEngine, DetectorFilterShapesKeying)
 TEST (LumeoEngine, FadesInFromDryWithAsymmetricChannels)
 {
     auto pump = preparedPump (0.0, 20.0);
-    const auto input = mono (sine (500, 0.3, kRate, 4800));
+    const auto input = mono (sine (500, 0.3, kTestRate, 4800));
     const auto out = runPump (pump, input);
     EXPECT_NEAR (out.left[1], input.left[1], 0.05 * 0.3);
     EXPECT_NE (out.left[40], out.right[40]);
@@ -170,7 +169,7 @@ TEST (LumeoEngine, StopJumpsSmoothersToTargets)
 {
     auto pump = preparedPump (0.0, 20.0);
     pump.stop();
-    const auto input = mono (sine (500, 0.3, kRate, 960));
+    const auto input = mono (sine (500, 0.3, kTestRate, 960));
     const auto out = runPump (pump, input);
     EXPECT_NEAR (out.left[40], out.right[40], 1e-6);
     EXPECT_GT (std::abs (out.left[40] - input.left[40]), 0.01);

@@ -9,13 +9,12 @@ using namespace engine_test;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 
 // A chopper as the tremolo slot sets it up on its first prepare.
 QuentaEngine chopper (double speedPercent, double depthPercent)
 {
     QuentaEngine engine;
-    engine.sampleRate = kRate;
+    engine.sampleRate = kTestRate;
     engine.period = 1.0 - speedPercent / 100.0;
     engine.floor = 1.0 - depthPercent / 100.0;
     engine.gate = 1.0;
@@ -27,7 +26,7 @@ QuentaEngine chopper (double speedPercent, double depthPercent)
 // Gain envelope: a constant 1 through the chopper in blocks.
 std::vector<float> envelope (QuentaEngine& engine, double seconds, int block)
 {
-    std::vector<float> left (static_cast<size_t> (seconds * kRate), 1.0f), right = left;
+    std::vector<float> left (static_cast<size_t> (seconds * kTestRate), 1.0f), right = left;
     const int length = static_cast<int> (left.size());
     for (int start = 0; start < length; start += block)
     {
@@ -67,11 +66,11 @@ TEST (QuentaEngine, SlowChopDipsEveryNineTenthsOfASecond)
     const auto starts = dipStarts (env);
     ASSERT_GE (starts.size(), 3u);
     for (size_t i = 1; i < starts.size(); ++i)
-        EXPECT_NEAR ((starts[i] - starts[i - 1]) / kRate, 0.9, 64.0 / kRate);
+        EXPECT_NEAR ((starts[i] - starts[i - 1]) / kTestRate, 0.9, 64.0 / kTestRate);
 
     const size_t dip = static_cast<size_t> (starts[1]);
     float lowest = 1.0f;
-    for (size_t i = dip; i < dip + static_cast<size_t> (0.1 * kRate); ++i)
+    for (size_t i = dip; i < dip + static_cast<size_t> (0.1 * kTestRate); ++i)
         lowest = std::min (lowest, env[i]);
     EXPECT_LT (lowest, 0.15f);
     EXPECT_GT (env[dip - 1], 0.95f);
@@ -85,7 +84,7 @@ TEST (QuentaEngine, FastChopStaysMostlyClosed)
     const auto starts = dipStarts (env);
     ASSERT_GE (starts.size(), 5u);
     for (size_t i = 2; i < starts.size(); ++i)
-        EXPECT_NEAR ((starts[i] - starts[i - 1]) / kRate, 0.12, 32.0 / kRate);
+        EXPECT_NEAR ((starts[i] - starts[i - 1]) / kTestRate, 0.12, 32.0 / kTestRate);
     double mean = 0.0;
     for (size_t i = env.size() / 2; i < env.size(); ++i)
         mean += env[i];
@@ -98,7 +97,7 @@ TEST (QuentaEngine, NoDepthSettlesAtUnity)
     auto engine = chopper (70.0, 0.0);
     const auto env = envelope (engine, 3.0, 128);
     EXPECT_NEAR (env.back(), 1.0f, 1e-4f);
-    EXPECT_GT (*std::min_element (env.begin() + static_cast<long> (2 * kRate), env.end()), 0.999f);
+    EXPECT_GT (*std::min_element (env.begin() + static_cast<long> (2 * kTestRate), env.end()), 0.999f);
 }
 
 // Mono advances the smoothers twice per frame too: the left channel of a mono

@@ -10,6 +10,8 @@
 namespace engine_test
 {
 constexpr double kTwoPi = 6.283185307179586;
+// The rate the engine tests run at.
+constexpr double kTestRate = 48000.0;
 
 inline std::vector<float> sine (double frequency, double amplitude, double sampleRate, int length)
 {

@@ -12,7 +12,6 @@ namespace
 namespace unitTable = ostrel::unit::tables::Tidewend;
 using ostrel::unit::UnitCharacter;
 
-constexpr double kRate = 48000.0;
 
 double toDb (double gain) { return 20.0 * std::log10 (gain); }
 
@@ -33,8 +32,8 @@ TEST_P (CompressorReductionTest, SteadySineSettlesAtTheStaticCurve)
 {
     const auto [thresholdDb, ratio, amplitude] = GetParam();
     CompressorSlot compressor;
-    compressor.prepare (kRate, 512);
-    auto signal = sine (static_cast<int> (kRate), 1000.0, kRate, amplitude);
+    compressor.prepare (kSlotRate, 512);
+    auto signal = sine (static_cast<int> (kSlotRate), 1000.0, kSlotRate, amplitude);
     const float values[4] = { thresholdDb, ratio, 5.0f, 500.0f };
     runInChunks (compressor, signal, values);
 
@@ -58,8 +57,8 @@ TEST (CompressorSlot, RatioOneOrBelowLeavesTheSignalUnchanged)
         for (float thresholdDb : { -60.0f, -20.0f, 0.0f })
         {
             CompressorSlot compressor;
-            compressor.prepare (kRate, 512);
-            auto signal = sine (4096, 440.0, kRate, 0.9f);
+            compressor.prepare (kSlotRate, 512);
+            auto signal = sine (4096, 440.0, kSlotRate, 0.9f);
             const auto input = signal;
             const float values[4] = { thresholdDb, ratio, 1.0f, 100.0f };
             runInChunks (compressor, signal, values);
@@ -71,8 +70,8 @@ TEST (CompressorSlot, RatioOneOrBelowLeavesTheSignalUnchanged)
 TEST (CompressorSlot, ChannelsAreNotLinked)
 {
     CompressorSlot compressor;
-    compressor.prepare (kRate, 512);
-    auto signal = sine (8192, 440.0, kRate, 1.0f);
+    compressor.prepare (kSlotRate, 512);
+    auto signal = sine (8192, 440.0, kSlotRate, 1.0f);
     for (auto& sample : signal.right)
         sample *= 0.01f;  // -40 dB, far below the threshold
     const auto input = signal;

@@ -13,7 +13,6 @@ namespace
 namespace unitTable = ostrel::unit::tables::Tidewend;
 using ostrel::unit::UnitCharacter;
 
-constexpr double kRate = 48000.0;
 
 TEST (FlangerSlot, ReferenceUnitTakesTheDefaultKnobsAsTheyAre)
 {
@@ -23,7 +22,7 @@ TEST (FlangerSlot, ReferenceUnitTakesTheDefaultKnobsAsTheyAre)
     EXPECT_EQ (FlangerSlot::feedbackFor (0.0f), 0.0f);
     EXPECT_EQ (PhaserSlot::depthFor (25.0f), 0.25f);
     EXPECT_EQ (PhaserSlot::rateFor (1.0f, reference), 1.0f);
-    EXPECT_EQ (PhaserSlot::centreFor (kRate, reference), 1000.0f);
+    EXPECT_EQ (PhaserSlot::centreFor (kSlotRate, reference), 1000.0f);
 }
 
 struct BoundCase
@@ -72,14 +71,14 @@ TEST (FlangerSlot, UnitsScaleDepthAndRateWithinBounds)
 TEST (FlangerSlot, IsHalfDryHalfDelayedByTheCentreDelay)
 {
     FlangerSlot flanger;
-    flanger.prepare (kRate, 512);
+    flanger.prepare (kSlotRate, 512);
     const float values[4] = { 0.0f, 1.0f, 0.0f, 0.0f };
-    Stereo settle (static_cast<int> (kRate / 4));  // the chorus glides to a new depth over 50 ms
+    Stereo settle (static_cast<int> (kSlotRate / 4));  // the chorus glides to a new depth over 50 ms
     runInChunks (flanger, settle, values);
     auto signal = impulse (512);
     runInChunks (flanger, signal, values);
 
-    const size_t centre = static_cast<size_t> (FlangerSlot::kCentreDelayMs / 1000.0 * kRate);
+    const size_t centre = static_cast<size_t> (FlangerSlot::kCentreDelayMs / 1000.0 * kSlotRate);
     EXPECT_NEAR (signal.left[0], 0.5f, 1.0e-3f);
     EXPECT_NEAR (signal.left[centre - 1] + signal.left[centre] + signal.left[centre + 1], 0.5f, 1.0e-3f);
     EXPECT_NEAR (peak (signal.right, 1, static_cast<int> (centre) - 1), 0.0f, 1.0e-6f);
@@ -91,8 +90,8 @@ TEST (PhaserSlot, DeviatedCentreIsSentOnceAndTheReferenceAgainOnSwitchingBack)
     UnitCharacter character (&unitTable::table, ostrel::unit::unitReference, false);
     PhaserSlot phaser;
     phaser.unit = &character;
-    phaser.prepare (kRate, 512);
-    auto signal = sine (256, 500.0, kRate, 0.5f);
+    phaser.prepare (kSlotRate, 512);
+    auto signal = sine (256, 500.0, kSlotRate, 0.5f);
     const float values[4] = { 25.0f, 1.0f, 0.0f, 0.0f };
 
     runInChunks (phaser, signal, values);
@@ -122,8 +121,8 @@ TEST (PhaserSlot, DeviatedCentreStaysBelowNyquistAtLowRates)
 TEST (PhaserSlot, ChangesTheSignalAndStaysFinite)
 {
     PhaserSlot phaser;
-    phaser.prepare (kRate, 512);
-    auto signal = sine (static_cast<int> (kRate / 4), 1000.0, kRate, 0.5f);
+    phaser.prepare (kSlotRate, 512);
+    auto signal = sine (static_cast<int> (kSlotRate / 4), 1000.0, kSlotRate, 0.5f);
     const auto input = signal;
     const float values[4] = { 100.0f, 5.0f, 0.0f, 0.0f };
     runInChunks (phaser, signal, values);

@@ -9,6 +9,9 @@
 
 namespace twv::test
 {
+// The rate the slot tests run at.
+constexpr double kSlotRate = 48000.0;
+
 // A stereo signal, both channels the same unless a test sets them apart.
 struct Stereo
 {

@@ -1,4 +1,5 @@
 #include "rack/spoolwyn/SpoolwynEngine.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ namespace
 using spoolwyn::SpoolwynEngine;
 namespace HostParam = spoolwyn::HostParam;
 
-constexpr double kRate = 48000.0;
 
 std::unique_ptr<SpoolwynEngine> makeEngine(double rate = kRate, int block = 512)
 {

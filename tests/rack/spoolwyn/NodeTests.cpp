@@ -1,4 +1,5 @@
 #include "rack/spoolwyn/BiquadNode.h"
+#include "TestSignal.h"
 #include "rack/spoolwyn/CompNode.h"
 #include "rack/spoolwyn/GainNode.h"
 #include "rack/spoolwyn/LinkwitzNode.h"
@@ -17,7 +18,6 @@ namespace
 {
 using namespace spoolwyn::net;
 
-constexpr double kRate = 48000.0;
 constexpr int kRampSamples = 960; // 20 ms at 48 kHz
 
 struct Stereo

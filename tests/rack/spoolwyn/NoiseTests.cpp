@@ -1,4 +1,5 @@
 #include "rack/spoolwyn/SpoolwynEngine.h"
+#include "TestSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@ namespace
 using spoolwyn::SpoolwynEngine;
 namespace HostParam = spoolwyn::HostParam;
 
-constexpr double kRate = 48000.0;
-constexpr double kTwoPi = 6.283185307179586;
 
 TEST(NoiseGen, SilentLevelLeavesBuffersUntouched)
 {

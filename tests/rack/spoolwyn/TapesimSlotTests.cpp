@@ -1,4 +1,5 @@
 #include "rack/modules/TapesimSlot.h"
+#include "TestSignal.h"
 
 #include "airwindows/Effect.h"
 #include "core/unit/TidewendUnitTable.h"
@@ -15,7 +16,6 @@ namespace
 using twv::TapesimSlot;
 namespace HostParam = spoolwyn::HostParam;
 
-constexpr double kTwoPi = 6.283185307179586;
 
 struct Block
 {
