@@ -6,6 +6,7 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 #include "core/StereoPair.h"
 
 #include <algorithm>
@@ -184,8 +185,7 @@ private:
                 wetL = rawL - wetL;
                 wetR = rawR - wetR;
             }
-            outL[0] = detail::writeOutput<Sample>(wetL, left.ditherState);
-            outR[0] = detail::writeOutput<Sample>(wetR, right.ditherState);
+            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[0], outR[0]);
         }
         if (sampleFrames == 1)
             return;
@@ -221,8 +221,8 @@ private:
                 if (monitor)
                     wet = raw[at] - wet;
 
-                outL[start + j] = detail::writeOutput<Sample>(wet.left(), left.ditherState);
-                outR[start + j] = detail::writeOutput<Sample>(wet.right(), right.ditherState);
+                detail::writeOutputs<Sample>(wet.left(), wet.right(), left.ditherState, right.ditherState, outL[start + j],
+                                             outR[start + j]);
             }
         }
         closeWindow(block);

@@ -6,6 +6,7 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,8 +121,7 @@ private:
             const double mixL = dryL * dryGain + curve(left) * wetGain;
             const double mixR = dryR * dryGain + curve(right) * wetGain;
 
-            outL[i] = detail::writeOutput<Sample>(mixL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(mixR, right.ditherState);
+            detail::writeOutputs<Sample>(mixL, mixR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 

@@ -4,6 +4,7 @@
 // 88.2 kHz and above the tape steps once every few samples and the echo is interpolated back up.
 
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "core/StereoPair.h"
@@ -255,8 +256,7 @@ private:
             const double mixL = (dryGain < 1.0 ? dryL * dryGain : dryL) + (wetGain < 1.0 ? echoL * wetGain : echoL);
             const double mixR = (dryGain < 1.0 ? dryR * dryGain : dryR) + (wetGain < 1.0 ? echoR * wetGain : echoR);
 
-            outL[i] = detail::writeOutput<Sample>(mixL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(mixR, right.ditherState);
+            detail::writeOutputs<Sample>(mixL, mixR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 
@@ -293,8 +293,7 @@ private:
             const StereoPair echo = smoothedEcho(stereo.upsample, block.stepSpan);
             const StereoPair mix = (scaleDry ? dry * dryScale : dry) + (scaleWet ? echo * wetScale : echo);
 
-            outL[i] = detail::writeOutput<Sample>(mix.left(), left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(mix.right(), right.ditherState);
+            detail::writeOutputs<Sample>(mix.left(), mix.right(), left.ditherState, right.ditherState, outL[i], outR[i]);
         }
 
         storeStereo(stereo);

@@ -6,6 +6,7 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 
 #include <algorithm>
 #include <array>
@@ -131,8 +132,7 @@ private:
             const double mixL = (mid + side) * wet + dryL * dryWeight;
             const double mixR = (mid - side) * wet + dryR * dryWeight;
 
-            outL[i] = detail::writeOutput<Sample>(mixL, ditherStateL);
-            outR[i] = detail::writeOutput<Sample>(mixR, ditherStateR);
+            detail::writeOutputs<Sample>(mixL, mixR, ditherStateL, ditherStateR, outL[i], outR[i]);
         }
     }
 
