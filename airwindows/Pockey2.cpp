@@ -6,6 +6,7 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,29 +125,21 @@ namespace
 
 // A signal that stays on one level (or its mirror below zero) expands with the same power of two
 // again: the expansion takes it through the table, or else through the last result.
+//
+// Both curves work on the magnitude and give the result the input's sign, which is what taking
+// the positive and the negative side apart gave (dividing by -k is negating the quotient by k,
+// and a zero comes out as the zero that went in, since log 1 and 2^0 - 1 are exactly 0). Audio
+// changes sign at random, so a branch on the side would be mispredicted every other sample.
 double crush(double in, double levels, ostrel::LastResult& expansion, ExpansionTable* table)
 {
     double c = std::clamp(in, -1.0, 1.0);
-    if (c > 0.0)
-        c = std::log(c * kMu + 1.0) / kLogMu;
-    if (c < 0.0)
-        c = std::log(std::fabs(c) * kMu + 1.0) / -kLogMu;
+    c = std::copysign(std::log(std::fabs(c) * kMu + 1.0) / kLogMu, c);
 
     const double truncated = std::trunc(c * levels);
 
-    double e = std::clamp(truncated / levels, -1.0, 1.0);
-    if (e > 0.0)
-    {
-        const double power = table != nullptr ? table->expansionOf(truncated) : expansion.of(kExpandOctaves * e, expandPower);
-        e = (power - 1.0) / kMu;
-    }
-    if (e < 0.0)
-    {
-        const double power = table != nullptr ? table->expansionOf(truncated)
-                                              : expansion.of(kExpandOctaves * std::fabs(e), expandPower);
-        e = (power - 1.0) / -kMu;
-    }
-    return e;
+    const double e = std::clamp(truncated / levels, -1.0, 1.0);
+    const double power = table != nullptr ? table->expansionOf(truncated) : expansion.of(kExpandOctaves * std::fabs(e), expandPower);
+    return std::copysign((power - 1.0) / kMu, e);
 }
 
 } // namespace
@@ -233,8 +226,7 @@ private:
                 wetR = dryR * dry + wetR * wet;
             }
 
-            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 
