@@ -48,6 +48,9 @@ double shapeFor(double control)
     return control * 2.0 - 1.0;
 }
 
+// The bend takes the signal's sign: adding it below zero is subtracting it from a positive one,
+// and at a zero the bend is itself +0, so the sum is the same either way. Audio changes sign at
+// random, so a branch on the side would be mispredicted every other sample.
 double shape(double signal, double amountSigned)
 {
     if (amountSigned == 0.0)
@@ -55,9 +58,7 @@ double shape(double signal, double amountSigned)
     const double amount = std::fabs(amountSigned);
     double bend = std::min(std::fabs(signal) * kQuarterTurn, kQuarterTurn);
     bend = amountSigned > 0.0 ? std::sin(bend) : 1.0 - std::cos(bend);
-    if (signal > 0.0)
-        return signal * (1.0 - amount) + bend * amount;
-    return signal * (1.0 - amount) - bend * amount;
+    return signal * (1.0 - amount) + std::copysign(bend, signal) * amount;
 }
 
 } // namespace
