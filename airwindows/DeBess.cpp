@@ -57,6 +57,13 @@ constexpr double kSlopeDivisor = 1.3;
 constexpr double kChaseSpeed = 0.1;
 constexpr double kDepthFloor = 0.0001;
 
+// "Intense" on its curve, through the last result: the rack sets the same value on every sub-chunk
+// while a setting holds.
+double fifthPower(double x)
+{
+    return std::pow(x, 5.0);
+}
+
 const AudioEffectX::Description kDescription {"DeBess", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
 } // namespace
@@ -152,7 +159,7 @@ private:
             return;
 
         BlockSettings block {};
-        block.intensity = std::pow(parameter(kIntense), 5.0) * (kIntensityScale / rateScale());
+        block.intensity = intensityCurve.of(parameter(kIntense), fifthPower) * (kIntensityScale / rateScale());
         block.sharpness = parameter(kSharp) * kMaxSharpness;
         if (!(block.sharpness >= kMinSharpness))
             block.sharpness = kMinSharpness;
@@ -433,6 +440,7 @@ private:
     Channel right;
     Window window;
     bool flip = false;
+    ostrel::LastResult intensityCurve;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)

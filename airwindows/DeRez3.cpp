@@ -42,6 +42,13 @@ double powerOfTwo(double exponent)
     return std::exp2(exponent);
 }
 
+// "Rate" on its curve, through the last result: the rack sets the same value on every sub-chunk
+// while a setting holds.
+double cube(double x)
+{
+    return std::pow(x, 3.0);
+}
+
 } // namespace
 
 class DeRez3 final : public PortBase<DeRez3>
@@ -71,7 +78,7 @@ private:
     {
         // The targets move on even for an empty block.
         stepFrom = stepTo;
-        stepTo = std::pow(parameter(kRate), 3.0) / rateScale();
+        stepTo = rateCurve.of(parameter(kRate), cube) / rateScale();
         bitsFrom = bitsTo;
         bitsTo = parameter(kRez) * kBitRange + kMinimumBits;
         mixFrom = mixTo;
@@ -153,6 +160,7 @@ private:
     double mixTo = 1.0;
     double curvePhase = 1.0;
     ostrel::LastResult levelsOfBits;
+    ostrel::LastResult rateCurve;
     Channel left;
     Channel right;
 };

@@ -61,6 +61,18 @@ double expandPower(double exponent)
     return std::pow(2.0, exponent);
 }
 
+// The depth's levels and "DeFreq" on its curve, through the last result of each: the rack sets
+// the same values on every sub-chunk while a setting holds.
+double powerOfTwo(double exponent)
+{
+    return std::exp2(exponent);
+}
+
+double cube(double x)
+{
+    return std::pow(x, 3.0);
+}
+
 } // namespace
 
 // 256^(k / levels) for the levels k of the current depth, each taken from std::pow the first
@@ -182,11 +194,11 @@ private:
             return;
 
         const double scale = rateScale();
-        double levelsExact = std::exp2(bitDepth(parameter(kDeRez)));
+        double levelsExact = levelsOfDepth.of(bitDepth(parameter(kDeRez)), powerOfTwo);
         if (!(levelsExact >= kMinimumLevels))
             levelsExact = kMinimumLevels;
         const auto levels = static_cast<double>(static_cast<int>(std::min(levelsExact, kMaximumLevels)));
-        double holdExact = std::floor(std::pow(parameter(kDeFreq), 3.0) * kMaxHold * scale);
+        double holdExact = std::floor(holdCurve.of(parameter(kDeFreq), cube) * kMaxHold * scale);
         if (!(holdExact >= 0.0))
             holdExact = 0.0;
         const auto holdLength = static_cast<double>(static_cast<int>(std::min(holdExact, kHoldLimit)));
@@ -242,6 +254,8 @@ private:
     Channel right;
     double holdCountdown = 0.0;
     ExpansionTable expansionTable;
+    ostrel::LastResult levelsOfDepth;
+    ostrel::LastResult holdCurve;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)

@@ -83,6 +83,28 @@ using BandState = std::array<double, kBandSize>;
 
 const AudioEffectX::Description kDescription {"TapeDelay2", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
+// The controls' curves and the band's tangent, taken through the last result of each: the rack
+// sets the same values on every sub-chunk while a setting holds.
+double cube(double x)
+{
+    return std::pow(x, 3.0);
+}
+
+double fourthPower(double x)
+{
+    return std::pow(x, 4.0);
+}
+
+double fifthPower(double x)
+{
+    return std::pow(x, 5.0);
+}
+
+double tangent(double x)
+{
+    return std::tan(x);
+}
+
 void setBandPass(BandState& band, double frequency, double resonance, double k)
 {
     band[kBandFrequency] = frequency;
@@ -202,18 +224,18 @@ private:
         if (stepCounter >= block.stepSpan)
             stepCounter = block.stepSpan - 1;
 
-        const double frequency = std::pow(parameter(kFreq), 3.0) * kMaxFrequency + kMinFrequency;
+        const double frequency = frequencyCurve.of(parameter(kFreq), cube) * kMaxFrequency + kMinFrequency;
         const double resonance = std::pow(parameter(kReso), 2.0) + kMinResonance;
-        const double k = std::tan(detail::kPi * frequency);
+        const double k = bandTangent.of(detail::kPi * frequency, tangent);
         for (Channel* channel : {&left, &right})
         {
             setBandPass(channel->feedbackBand, frequency, resonance, k);
             setBandPass(channel->tapBand, frequency, resonance * kTapResonanceRatio, k);
         }
 
-        block.tapeSpeed = std::pow(parameter(kTime), 4.0) * kMaxSpeedUp + 1.0;
+        block.tapeSpeed = timeCurve.of(parameter(kTime), fourthPower) * kMaxSpeedUp + 1.0;
         block.feedback = std::pow(parameter(kRegen), 2.0);
-        block.flutterDepth = (frequency * kFlutterPerFrequency + kFlutterBase) * (std::pow(parameter(kFlutter), 5.0) * block.tapeSpeed);
+        block.flutterDepth = (frequency * kFlutterPerFrequency + kFlutterBase) * (flutterCurve.of(parameter(kFlutter), fifthPower) * block.tapeSpeed);
         block.steadySpeed = block.flutterDepth == 0.0;
 
         const double wetUnclamped = parameter(kDryWet) * 2.0;
@@ -477,6 +499,10 @@ private:
     Channel left {kLeft};
     Channel right {kRight};
     int stepCounter = 0;
+    ostrel::LastResult frequencyCurve;
+    ostrel::LastResult bandTangent;
+    ostrel::LastResult timeCurve;
+    ostrel::LastResult flutterCurve;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)

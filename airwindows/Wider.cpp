@@ -42,6 +42,18 @@ constexpr double kQuarterTurn = 1.57079633;
 
 const AudioEffectX::Description kDescription {"Wider", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
+// The side delay's curve of the controls' difference, through the last result of each step: the
+// rack sets the same values on every sub-chunk while a setting holds.
+double sine(double x)
+{
+    return std::sin(x);
+}
+
+double fourthPower(double x)
+{
+    return std::pow(x, 4.0);
+}
+
 // The controls run from -1 (starve) through 0 (untouched) to 1 (saturate).
 double shapeFor(double control)
 {
@@ -93,8 +105,8 @@ private:
 
         const double sideShape = shapeFor(parameter(kWidth));
         const double midShape = shapeFor(parameter(kCenter));
-        const double difference = std::sin((sideShape - midShape) * 0.5);
-        const double offset = std::pow(difference, 4.0) * -kDelayPerDifference * rateScale();
+        const double difference = differenceSine.of((sideShape - midShape) * 0.5, sine);
+        const double offset = differenceCurve.of(difference, fourthPower) * -kDelayPerDifference * rateScale();
         double delay = std::fabs(offset);
         if (!(delay <= kMaxDelay))
             delay = kMaxDelay;
@@ -141,6 +153,8 @@ private:
     int writePos = 0;
     std::uint32_t ditherStateL = 0;
     std::uint32_t ditherStateR = 0;
+    ostrel::LastResult differenceSine;
+    ostrel::LastResult differenceCurve;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
