@@ -6,6 +6,7 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 #include "core/StereoPair.h"
 
 #include <algorithm>
@@ -55,6 +56,13 @@ constexpr double kIntensityScale = 8192.0;
 constexpr double kSlopeDivisor = 1.3;
 constexpr double kChaseSpeed = 0.1;
 constexpr double kDepthFloor = 0.0001;
+
+// "Intense" on its curve, through the last result: the rack sets the same value on every sub-chunk
+// while a setting holds.
+double fifthPower(double x)
+{
+    return std::pow(x, 5.0);
+}
 
 const AudioEffectX::Description kDescription {"DeBess", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
@@ -151,7 +159,7 @@ private:
             return;
 
         BlockSettings block {};
-        block.intensity = std::pow(parameter(kIntense), 5.0) * (kIntensityScale / rateScale());
+        block.intensity = intensityCurve.of(parameter(kIntense), fifthPower) * (kIntensityScale / rateScale());
         block.sharpness = parameter(kSharp) * kMaxSharpness;
         if (!(block.sharpness >= kMinSharpness))
             block.sharpness = kMinSharpness;
@@ -184,8 +192,7 @@ private:
                 wetL = rawL - wetL;
                 wetR = rawR - wetR;
             }
-            outL[0] = detail::writeOutput<Sample>(wetL, left.ditherState);
-            outR[0] = detail::writeOutput<Sample>(wetR, right.ditherState);
+            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[0], outR[0]);
         }
         if (sampleFrames == 1)
             return;
@@ -221,8 +228,8 @@ private:
                 if (monitor)
                     wet = raw[at] - wet;
 
-                outL[start + j] = detail::writeOutput<Sample>(wet.left(), left.ditherState);
-                outR[start + j] = detail::writeOutput<Sample>(wet.right(), right.ditherState);
+                detail::writeOutputs<Sample>(wet.left(), wet.right(), left.ditherState, right.ditherState, outL[start + j],
+                                             outR[start + j]);
             }
         }
         closeWindow(block);
@@ -433,6 +440,7 @@ private:
     Channel right;
     Window window;
     bool flip = false;
+    ostrel::LastResult intensityCurve;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)

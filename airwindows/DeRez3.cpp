@@ -6,12 +6,16 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
+#include "core/StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace ostrel::airwindows::fx_DeRez3
 {
+
+using ostrel::StereoPair;
 
 namespace
 {
@@ -41,6 +45,13 @@ double powerOfTwo(double exponent)
     return std::exp2(exponent);
 }
 
+// "Rate" on its curve, through the last result: the rack sets the same value on every sub-chunk
+// while a setting holds.
+double cube(double x)
+{
+    return std::pow(x, 3.0);
+}
+
 } // namespace
 
 class DeRez3 final : public PortBase<DeRez3>
@@ -57,11 +68,17 @@ public:
 private:
     friend class PortBase<DeRez3>;
 
+    // The three latest captured points of both channels, side by side: the curve between them
+    // is the same arithmetic in both lanes.
+    struct Points
+    {
+        StereoPair newest;
+        StereoPair middle;
+        StereoPair oldest;
+    };
+
     struct Channel
     {
-        double newest = 0.0;
-        double middle = 0.0;
-        double oldest = 0.0;
         std::uint32_t ditherState = 0;
     };
 
@@ -70,7 +87,7 @@ private:
     {
         // The targets move on even for an empty block.
         stepFrom = stepTo;
-        stepTo = std::pow(parameter(kRate), 3.0) / rateScale();
+        stepTo = rateCurve.of(parameter(kRate), cube) / rateScale();
         bitsFrom = bitsTo;
         bitsTo = parameter(kRez) * kBitRange + kMinimumBits;
         mixFrom = mixTo;
@@ -109,19 +126,16 @@ private:
             if (phase > 1.0)
             {
                 curvePhase = phase - 1.0;
-                capture(left, quantise(dryL, levels));
-                capture(right, quantise(dryR, levels));
+                capture(StereoPair(quantise(dryL, levels), quantise(dryR, levels)));
             }
             else
             {
                 curvePhase = phase;
             }
 
-            const double mixL = dryL * dryGain + curve(left) * wetGain;
-            const double mixR = dryR * dryGain + curve(right) * wetGain;
+            const StereoPair mixed = StereoPair(dryL, dryR) * StereoPair::both(dryGain) + curve() * StereoPair::both(wetGain);
 
-            outL[i] = detail::writeOutput<Sample>(mixL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(mixR, right.ditherState);
+            detail::writeOutputs<Sample>(mixed.left(), mixed.right(), left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 
@@ -129,20 +143,21 @@ private:
     // this effect has always rounded.
     static double quantise(double x, double levels) { return std::floor(x * levels + 0.5 / levels) / levels; }
 
-    static void capture(Channel& channel, double point)
+    void capture(StereoPair point)
     {
-        channel.oldest = channel.middle;
-        channel.middle = channel.newest;
-        channel.newest = point;
+        points.oldest = points.middle;
+        points.middle = points.newest;
+        points.newest = point;
     }
 
-    // A blend of the two linear segments through the three latest points.
-    double curve(const Channel& channel) const
+    // A blend of the two linear segments through the three latest points, in both lanes.
+    StereoPair curve() const
     {
-        const double p = curvePhase;
-        const double older = channel.oldest * (1.0 - p) + channel.middle * p;
-        const double newer = channel.middle * (1.0 - p) + channel.newest * p;
-        return ((older * (1.0 - p) + channel.middle) + newer * p) * 0.5;
+        const StereoPair p = StereoPair::both(curvePhase);
+        const StereoPair q = StereoPair::both(1.0 - curvePhase);
+        const StereoPair older = points.oldest * q + points.middle * p;
+        const StereoPair newer = points.middle * q + points.newest * p;
+        return ((older * q + points.middle) + newer * p) * StereoPair::both(0.5);
     }
 
     double stepFrom = 1.0;
@@ -153,6 +168,8 @@ private:
     double mixTo = 1.0;
     double curvePhase = 1.0;
     ostrel::LastResult levelsOfBits;
+    ostrel::LastResult rateCurve;
+    Points points;
     Channel left;
     Channel right;
 };

@@ -5,6 +5,7 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 
 #include <algorithm>
 #include <array>
@@ -65,6 +66,13 @@ const AudioEffectX::Description kDescription {"Distortion", kNumParameters, kPar
 double trimDb(double value)
 {
     return (value - 0.5) * kTrimRangeDb;
+}
+
+// A trim's gain, through the last result of each trim: the rack sets the same values on every
+// sub-chunk while a setting holds.
+double gainOfDb(double decibels)
+{
+    return std::pow(10.0, decibels / 20.0);
 }
 
 // The curve index for a "Mode" value, truncated as the control has always done; -1 when it
@@ -178,8 +186,8 @@ private:
             return;
 
         const int curve = curveFor(parameter(kMode));
-        const double inputGain = std::pow(10.0, trimDb(parameter(kInput)) / 20.0);
-        const double outputGain = std::pow(10.0, trimDb(parameter(kOutput)) / 20.0);
+        const double inputGain = inputTrim.of(trimDb(parameter(kInput)), gainOfDb);
+        const double outputGain = outputTrim.of(trimDb(parameter(kOutput)), gainOfDb);
         const double wet = parameter(kDryWet);
         const bool fullyWet = parameters[kDryWet] == 1.0f;
 
@@ -212,8 +220,7 @@ private:
                 wetR = dryR * (1.0 - wet) + wetR * wet;
             }
 
-            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 
@@ -237,6 +244,8 @@ private:
 
     Channel left;
     Channel right;
+    ostrel::LastResult inputTrim;
+    ostrel::LastResult outputTrim;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)

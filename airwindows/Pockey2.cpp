@@ -6,6 +6,7 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +59,18 @@ double bitDepth(double deRez)
 double expandPower(double exponent)
 {
     return std::pow(2.0, exponent);
+}
+
+// The depth's levels and "DeFreq" on its curve, through the last result of each: the rack sets
+// the same values on every sub-chunk while a setting holds.
+double powerOfTwo(double exponent)
+{
+    return std::exp2(exponent);
+}
+
+double cube(double x)
+{
+    return std::pow(x, 3.0);
 }
 
 } // namespace
@@ -124,29 +137,21 @@ namespace
 
 // A signal that stays on one level (or its mirror below zero) expands with the same power of two
 // again: the expansion takes it through the table, or else through the last result.
+//
+// Both curves work on the magnitude and give the result the input's sign, which is what taking
+// the positive and the negative side apart gave (dividing by -k is negating the quotient by k,
+// and a zero comes out as the zero that went in, since log 1 and 2^0 - 1 are exactly 0). Audio
+// changes sign at random, so a branch on the side would be mispredicted every other sample.
 double crush(double in, double levels, ostrel::LastResult& expansion, ExpansionTable* table)
 {
     double c = std::clamp(in, -1.0, 1.0);
-    if (c > 0.0)
-        c = std::log(c * kMu + 1.0) / kLogMu;
-    if (c < 0.0)
-        c = std::log(std::fabs(c) * kMu + 1.0) / -kLogMu;
+    c = std::copysign(std::log(std::fabs(c) * kMu + 1.0) / kLogMu, c);
 
     const double truncated = std::trunc(c * levels);
 
-    double e = std::clamp(truncated / levels, -1.0, 1.0);
-    if (e > 0.0)
-    {
-        const double power = table != nullptr ? table->expansionOf(truncated) : expansion.of(kExpandOctaves * e, expandPower);
-        e = (power - 1.0) / kMu;
-    }
-    if (e < 0.0)
-    {
-        const double power = table != nullptr ? table->expansionOf(truncated)
-                                              : expansion.of(kExpandOctaves * std::fabs(e), expandPower);
-        e = (power - 1.0) / -kMu;
-    }
-    return e;
+    const double e = std::clamp(truncated / levels, -1.0, 1.0);
+    const double power = table != nullptr ? table->expansionOf(truncated) : expansion.of(kExpandOctaves * std::fabs(e), expandPower);
+    return std::copysign((power - 1.0) / kMu, e);
 }
 
 } // namespace
@@ -189,11 +194,11 @@ private:
             return;
 
         const double scale = rateScale();
-        double levelsExact = std::exp2(bitDepth(parameter(kDeRez)));
+        double levelsExact = levelsOfDepth.of(bitDepth(parameter(kDeRez)), powerOfTwo);
         if (!(levelsExact >= kMinimumLevels))
             levelsExact = kMinimumLevels;
         const auto levels = static_cast<double>(static_cast<int>(std::min(levelsExact, kMaximumLevels)));
-        double holdExact = std::floor(std::pow(parameter(kDeFreq), 3.0) * kMaxHold * scale);
+        double holdExact = std::floor(holdCurve.of(parameter(kDeFreq), cube) * kMaxHold * scale);
         if (!(holdExact >= 0.0))
             holdExact = 0.0;
         const auto holdLength = static_cast<double>(static_cast<int>(std::min(holdExact, kHoldLimit)));
@@ -233,8 +238,7 @@ private:
                 wetR = dryR * dry + wetR * wet;
             }
 
-            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 
@@ -250,6 +254,8 @@ private:
     Channel right;
     double holdCountdown = 0.0;
     ExpansionTable expansionTable;
+    ostrel::LastResult levelsOfDepth;
+    ostrel::LastResult holdCurve;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)

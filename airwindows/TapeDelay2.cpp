@@ -4,6 +4,7 @@
 // 88.2 kHz and above the tape steps once every few samples and the echo is interpolated back up.
 
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "core/StereoPair.h"
@@ -81,6 +82,28 @@ constexpr int kFirstAveragingStage = 5;
 using BandState = std::array<double, kBandSize>;
 
 const AudioEffectX::Description kDescription {"TapeDelay2", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
+
+// The controls' curves and the band's tangent, taken through the last result of each: the rack
+// sets the same values on every sub-chunk while a setting holds.
+double cube(double x)
+{
+    return std::pow(x, 3.0);
+}
+
+double fourthPower(double x)
+{
+    return std::pow(x, 4.0);
+}
+
+double fifthPower(double x)
+{
+    return std::pow(x, 5.0);
+}
+
+double tangent(double x)
+{
+    return std::tan(x);
+}
 
 void setBandPass(BandState& band, double frequency, double resonance, double k)
 {
@@ -201,18 +224,18 @@ private:
         if (stepCounter >= block.stepSpan)
             stepCounter = block.stepSpan - 1;
 
-        const double frequency = std::pow(parameter(kFreq), 3.0) * kMaxFrequency + kMinFrequency;
+        const double frequency = frequencyCurve.of(parameter(kFreq), cube) * kMaxFrequency + kMinFrequency;
         const double resonance = std::pow(parameter(kReso), 2.0) + kMinResonance;
-        const double k = std::tan(detail::kPi * frequency);
+        const double k = bandTangent.of(detail::kPi * frequency, tangent);
         for (Channel* channel : {&left, &right})
         {
             setBandPass(channel->feedbackBand, frequency, resonance, k);
             setBandPass(channel->tapBand, frequency, resonance * kTapResonanceRatio, k);
         }
 
-        block.tapeSpeed = std::pow(parameter(kTime), 4.0) * kMaxSpeedUp + 1.0;
+        block.tapeSpeed = timeCurve.of(parameter(kTime), fourthPower) * kMaxSpeedUp + 1.0;
         block.feedback = std::pow(parameter(kRegen), 2.0);
-        block.flutterDepth = (frequency * kFlutterPerFrequency + kFlutterBase) * (std::pow(parameter(kFlutter), 5.0) * block.tapeSpeed);
+        block.flutterDepth = (frequency * kFlutterPerFrequency + kFlutterBase) * (flutterCurve.of(parameter(kFlutter), fifthPower) * block.tapeSpeed);
         block.steadySpeed = block.flutterDepth == 0.0;
 
         const double wetUnclamped = parameter(kDryWet) * 2.0;
@@ -255,8 +278,7 @@ private:
             const double mixL = (dryGain < 1.0 ? dryL * dryGain : dryL) + (wetGain < 1.0 ? echoL * wetGain : echoL);
             const double mixR = (dryGain < 1.0 ? dryR * dryGain : dryR) + (wetGain < 1.0 ? echoR * wetGain : echoR);
 
-            outL[i] = detail::writeOutput<Sample>(mixL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(mixR, right.ditherState);
+            detail::writeOutputs<Sample>(mixL, mixR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 
@@ -293,8 +315,7 @@ private:
             const StereoPair echo = smoothedEcho(stereo.upsample, block.stepSpan);
             const StereoPair mix = (scaleDry ? dry * dryScale : dry) + (scaleWet ? echo * wetScale : echo);
 
-            outL[i] = detail::writeOutput<Sample>(mix.left(), left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(mix.right(), right.ditherState);
+            detail::writeOutputs<Sample>(mix.left(), mix.right(), left.ditherState, right.ditherState, outL[i], outR[i]);
         }
 
         storeStereo(stereo);
@@ -478,6 +499,10 @@ private:
     Channel left {kLeft};
     Channel right {kRight};
     int stepCounter = 0;
+    ostrel::LastResult frequencyCurve;
+    ostrel::LastResult bandTangent;
+    ostrel::LastResult timeCurve;
+    ostrel::LastResult flutterCurve;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)

@@ -6,6 +6,7 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 
 #include <algorithm>
 #include <array>
@@ -41,12 +42,27 @@ constexpr double kQuarterTurn = 1.57079633;
 
 const AudioEffectX::Description kDescription {"Wider", kNumParameters, kParameterNames, kParameterLabels, kDefaults};
 
+// The side delay's curve of the controls' difference, through the last result of each step: the
+// rack sets the same values on every sub-chunk while a setting holds.
+double sine(double x)
+{
+    return std::sin(x);
+}
+
+double fourthPower(double x)
+{
+    return std::pow(x, 4.0);
+}
+
 // The controls run from -1 (starve) through 0 (untouched) to 1 (saturate).
 double shapeFor(double control)
 {
     return control * 2.0 - 1.0;
 }
 
+// The bend takes the signal's sign: adding it below zero is subtracting it from a positive one,
+// and at a zero the bend is itself +0, so the sum is the same either way. Audio changes sign at
+// random, so a branch on the side would be mispredicted every other sample.
 double shape(double signal, double amountSigned)
 {
     if (amountSigned == 0.0)
@@ -54,9 +70,7 @@ double shape(double signal, double amountSigned)
     const double amount = std::fabs(amountSigned);
     double bend = std::min(std::fabs(signal) * kQuarterTurn, kQuarterTurn);
     bend = amountSigned > 0.0 ? std::sin(bend) : 1.0 - std::cos(bend);
-    if (signal > 0.0)
-        return signal * (1.0 - amount) + bend * amount;
-    return signal * (1.0 - amount) - bend * amount;
+    return signal * (1.0 - amount) + std::copysign(bend, signal) * amount;
 }
 
 } // namespace
@@ -91,8 +105,8 @@ private:
 
         const double sideShape = shapeFor(parameter(kWidth));
         const double midShape = shapeFor(parameter(kCenter));
-        const double difference = std::sin((sideShape - midShape) * 0.5);
-        const double offset = std::pow(difference, 4.0) * -kDelayPerDifference * rateScale();
+        const double difference = differenceSine.of((sideShape - midShape) * 0.5, sine);
+        const double offset = differenceCurve.of(difference, fourthPower) * -kDelayPerDifference * rateScale();
         double delay = std::fabs(offset);
         if (!(delay <= kMaxDelay))
             delay = kMaxDelay;
@@ -131,8 +145,7 @@ private:
             const double mixL = (mid + side) * wet + dryL * dryWeight;
             const double mixR = (mid - side) * wet + dryR * dryWeight;
 
-            outL[i] = detail::writeOutput<Sample>(mixL, ditherStateL);
-            outR[i] = detail::writeOutput<Sample>(mixR, ditherStateR);
+            detail::writeOutputs<Sample>(mixL, mixR, ditherStateL, ditherStateR, outL[i], outR[i]);
         }
     }
 
@@ -140,6 +153,8 @@ private:
     int writePos = 0;
     std::uint32_t ditherStateL = 0;
     std::uint32_t ditherStateR = 0;
+    ostrel::LastResult differenceSine;
+    ostrel::LastResult differenceCurve;
 };
 
 AudioEffect* createEffectInstance(audioMasterCallback audioMaster)
