@@ -9,6 +9,19 @@ AllpassPhaser::AllpassPhaser()
     osc.initialise ([] (float x) { return std::sin (x); });
     dryWet.setMixingRule (juce::dsp::DryWetMixingRule::linear);
     coefficient = coefficientFor (cutoff);
+    findSweepLogs();
+}
+
+void AllpassPhaser::findSweepLogs() noexcept
+{
+    sweepLogBottom = std::log10 (kSweepBottomHz);
+    sweepLogTop = std::log10 (sweepTopHz());
+}
+
+float AllpassPhaser::sweepCutoff (float position) const noexcept
+{
+    // As juce::mapToLog10 works it out, with the range's logarithms kept.
+    return std::pow (10.0f, position * (sweepLogTop - sweepLogBottom) + sweepLogBottom);
 }
 
 float AllpassPhaser::coefficientFor (float cutoffHz) const noexcept
@@ -56,6 +69,7 @@ void AllpassPhaser::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
     coefficient = coefficientFor (cutoff);
+    findSweepLogs();
     dryWet.prepare (spec);
 
     auto specDown = spec;
@@ -127,7 +141,7 @@ void AllpassPhaser::process (const juce::dsp::ProcessContextReplacing<float>& co
     for (int k = 0; k < numUpdates; ++k)
     {
         const auto lfo = juce::jlimit (0.0f, 1.0f, freqSamples[k] + normCentreFrequency);
-        freqSamples[k] = juce::mapToLog10 (lfo, kSweepBottomHz, sweepTopHz());
+        freqSamples[k] = sweepCutoff (lfo);
         updateCoefficients[k] = coefficientFor (freqSamples[k]);
     }
 

@@ -47,6 +47,10 @@ private:
     float coefficientFor (float cutoffHz) const noexcept;
     // The highest cutoff of the sweep's range.
     float sweepTopHz() const noexcept;
+    // The logarithms of the sweep's range, which change with the rate alone.
+    void findSweepLogs() noexcept;
+    // The cutoff at a position 0..1 of the sweep's range, spaced logarithmically.
+    float sweepCutoff (float position) const noexcept;
 
     juce::dsp::Oscillator<float> osc;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> oscVolume;
@@ -63,6 +67,7 @@ private:
     float cutoff = 1000.0f;
     float coefficient = 0.0f;
     float normCentreFrequency = 0.5f;
+    float sweepLogBottom = 0.0f, sweepLogTop = 0.0f;
     double sampleRate = 44100.0;
     int updateCounter = 0;
 
