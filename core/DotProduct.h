@@ -11,6 +11,16 @@
 #define OSTDSP_DOT_SSE 0
 #endif
 
+// Processors with AVX run two stereo dot products at once in eight-lane registers; the build
+// itself targets SSE2 only, so the AVX code is compiled for that target alone and chosen while
+// the program runs.
+#if OSTDSP_DOT_SSE && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define OSTDSP_DOT_AVX 1
+#include <immintrin.h>
+#else
+#define OSTDSP_DOT_AVX 0
+#endif
+
 namespace ostdsp
 {
 
@@ -91,6 +101,54 @@ inline void dotStereo (const float* weights, const float* left, const float* rig
     outLeft = sumOfLanes (sumLeft);
     outRight = sumOfLanes (sumRight);
 #endif
+}
+
+#if OSTDSP_DOT_AVX
+/** Whether this processor runs AVX instructions; found once, when the program loads. */
+inline const bool hasAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}();
+
+/** dotStereo for two sets at once in AVX registers: each 8-lane sum holds dotStereo's two
+    4-lane sums side by side (lanes 0..3 its first, 4..7 its second) and takes the same products
+    in the same order, so each result has the bits dotStereo gives it. */
+__attribute__ ((target ("avx"))) inline void dotStereoTwiceAvx (const float* weightsA, const float* leftA,
+                                                                const float* rightA, const float* weightsB,
+                                                                const float* leftB, const float* rightB, int count,
+                                                                float* results) noexcept
+{
+    __m256 sumLeftA = _mm256_setzero_ps(), sumRightA = _mm256_setzero_ps();
+    __m256 sumLeftB = _mm256_setzero_ps(), sumRightB = _mm256_setzero_ps();
+    for (int m = 0; m < count; m += 8)
+    {
+        const __m256 weightA = _mm256_loadu_ps (weightsA + m);
+        const __m256 weightB = _mm256_loadu_ps (weightsB + m);
+        sumLeftA = _mm256_add_ps (sumLeftA, _mm256_mul_ps (weightA, _mm256_loadu_ps (leftA + m)));
+        sumRightA = _mm256_add_ps (sumRightA, _mm256_mul_ps (weightA, _mm256_loadu_ps (rightA + m)));
+        sumLeftB = _mm256_add_ps (sumLeftB, _mm256_mul_ps (weightB, _mm256_loadu_ps (leftB + m)));
+        sumRightB = _mm256_add_ps (sumRightB, _mm256_mul_ps (weightB, _mm256_loadu_ps (rightB + m)));
+    }
+    const __m256 sums[] = { sumLeftA, sumRightA, sumLeftB, sumRightB };
+    for (int k = 0; k < 4; ++k)
+        results[k] = sumOfLanes (_mm256_castps256_ps128 (sums[k]), _mm256_extractf128_ps (sums[k], 1));
+}
+#endif
+
+/** Two independent dotStereo calls, count a multiple of 8: results holds the left and right sums
+    of the first set, then of the second, with the bits dotStereo gives each. */
+inline void dotStereoTwice (const float* weightsA, const float* leftA, const float* rightA, const float* weightsB,
+                            const float* leftB, const float* rightB, int count, float* results) noexcept
+{
+#if OSTDSP_DOT_AVX
+    if (hasAvx)
+    {
+        dotStereoTwiceAvx (weightsA, leftA, rightA, weightsB, leftB, rightB, count, results);
+        return;
+    }
+#endif
+    dotStereo (weightsA, leftA, rightA, count, results[0], results[1]);
+    dotStereo (weightsB, leftB, rightB, count, results[2], results[3]);
 }
 
 } // namespace ostdsp

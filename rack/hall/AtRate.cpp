@@ -41,6 +41,60 @@ void compact (std::vector<float>& fifo, int from, int count) noexcept
         std::memmove (fifo.data(), fifo.data() + from, static_cast<std::size_t> (count) * sizeof (float));
 }
 
+// The converters' dot products, taken two at a time: each waits until a second one comes (or the
+// chunk ends), so the pair runs side by side. Each result is scaled and stored as the converter
+// stored it.
+class PairedStereoDots
+{
+public:
+    explicit PairedStereoDots (float scaleOfResults) noexcept : scale (scaleOfResults) {}
+
+    void add (const float* weights, const float* left, const float* right, float* outLeft, float* outRight) noexcept
+    {
+        if (! waiting)
+        {
+            first = { weights, left, right, outLeft, outRight };
+            waiting = true;
+            return;
+        }
+        float results[4] {};
+        dotStereoTwice (first.weights, first.left, first.right, weights, left, right, SincPhaseTable::kTaps, results);
+        *first.outLeft = results[0] * scale;
+        *first.outRight = results[1] * scale;
+        *outLeft = results[2] * scale;
+        *outRight = results[3] * scale;
+        waiting = false;
+    }
+
+    // Runs the one still waiting, if any.
+    void finish() noexcept
+    {
+        if (! waiting)
+            return;
+        float left = 0.0f, right = 0.0f;
+        dotStereo (first.weights, first.left, first.right, SincPhaseTable::kTaps, left, right);
+        *first.outLeft = left * scale;
+        *first.outRight = right * scale;
+        waiting = false;
+    }
+
+private:
+    struct Dot
+    {
+        const float* weights;
+        const float* left;
+        const float* right;
+        float* outLeft;
+        float* outRight;
+    };
+    Dot first {};
+    bool waiting = false;
+    float scale;
+};
+
+// Scaling by one changes no sample's bits.
+constexpr float kUnscaled = 1.0f;
+
 double sumOf (const juce::dsp::FIR::Coefficients<float>& coefficients)
 {
     double sum = 0.0;
@@ -306,6 +360,7 @@ int AtRate::convertIn (const float* inL, const float* inR, int numSamples) noexc
 
     int made = 0;
     int consumed = 0;
+    PairedStereoDots dots (kUnscaled);
 
     while (made < internalCapacity)
     {
@@ -317,8 +372,8 @@ int AtRate::convertIn (const float* inL, const float* inR, int numSamples) noexc
                 inputPosition -= 1.0;
             }
             // The memory is the kHistory samples before the read position.
-            dotStereo (inputPhases.weightsAt (inputPosition), fifoLeft + consumed, fifoRight + consumed, SincPhaseTable::kTaps,
-                       internalLeft[static_cast<std::size_t> (made)], internalRight[static_cast<std::size_t> (made)]);
+            dots.add (inputPhases.weightsAt (inputPosition), fifoLeft + consumed, fifoRight + consumed,
+                      internalLeft.data() + made, internalRight.data() + made);
             inputPosition += inputRatio;
         }
         else
@@ -332,6 +387,7 @@ int AtRate::convertIn (const float* inL, const float* inR, int numSamples) noexc
         if (inputFill - consumed < inputStep)
             break;
     }
+    dots.finish();
 
     compact (inputFifoLeft, consumed, kHistory + inputFill - consumed);
     compact (inputFifoRight, consumed, kHistory + inputFill - consumed);
@@ -379,6 +435,7 @@ void AtRate::convertOut (float* outL, float* outR, int numSamples) noexcept
     const float* fifoRight = outputFifoRight.data();
     const bool polyphase = outputPhases.isBuilt();
     int consumed = 0;
+    PairedStereoDots dots (makeupGain);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -390,9 +447,6 @@ void AtRate::convertOut (float* outL, float* outR, int numSamples) noexcept
             continue;
         }
 
-        float left = 0.0f;
-        float right = 0.0f;
-
         if (polyphase)
         {
             while (outputPosition >= 1.0)
@@ -400,19 +454,21 @@ void AtRate::convertOut (float* outL, float* outR, int numSamples) noexcept
                 ++consumed;
                 outputPosition -= 1.0;
             }
-            dotStereo (outputPhases.weightsAt (outputPosition), fifoLeft + consumed, fifoRight + consumed, SincPhaseTable::kTaps, left, right);
+            dots.add (outputPhases.weightsAt (outputPosition), fifoLeft + consumed, fifoRight + consumed, outL + i, outR + i);
             outputPosition += outputRatio;
         }
         else
         {
+            float left = 0.0f;
+            float right = 0.0f;
             const int used = outputLeft.process (outputRatio, fifoLeft + kHistory + consumed, &left, 1);
             outputRight.process (outputRatio, fifoRight + kHistory + consumed, &right, 1);
             consumed += used;
+            outL[i] = left * makeupGain;
+            outR[i] = right * makeupGain;
         }
-
-        outL[i] = left * makeupGain;
-        outR[i] = right * makeupGain;
     }
+    dots.finish();
 
     compact (outputFifoLeft, consumed, kHistory + outputFill - consumed);
     compact (outputFifoRight, consumed, kHistory + outputFill - consumed);

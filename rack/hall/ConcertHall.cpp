@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
+#define CRESMERE_HALF_BAND_SSE 1
+#include <emmintrin.h>
+#else
+#define CRESMERE_HALF_BAND_SSE 0
+#endif
+
 namespace cresmere
 {
 
@@ -37,11 +44,34 @@ inline float allpassStage (float& state, float coefficient, float x) noexcept
     return y;
 }
 
-inline float runPath (std::array<float, 4>& states, const std::array<float, 4>& coefficients, float x) noexcept
+// Each stage's coefficients in the lane order of the paths run side by side: left A, left B,
+// right A, right B.
+constexpr std::size_t kLanes = 4;
+alignas (16) constexpr float kHalfBandLaneCoefficients[kHalfBandA.size() * kLanes] {
+    kHalfBandA[0], kHalfBandB[0], kHalfBandA[0], kHalfBandB[0], kHalfBandA[1], kHalfBandB[1], kHalfBandA[1], kHalfBandB[1],
+    kHalfBandA[2], kHalfBandB[2], kHalfBandA[2], kHalfBandB[2], kHalfBandA[3], kHalfBandB[3], kHalfBandA[3], kHalfBandB[3],
+};
+
+// The four paths, each through its four allpass stages: lane by lane the operations of
+// allpassStage, so each path gets the bits it gets alone.
+inline void runPaths (float* states, float* lanes) noexcept
 {
-    for (std::size_t i = 0; i < states.size(); ++i)
-        x = allpassStage (states[i], coefficients[i], x);
-    return x;
+#if CRESMERE_HALF_BAND_SSE
+    __m128 x = _mm_loadu_ps (lanes);
+    for (std::size_t stage = 0; stage < kHalfBandA.size(); ++stage)
+    {
+        const __m128 coefficient = _mm_load_ps (kHalfBandLaneCoefficients + stage * kLanes);
+        const __m128 state = _mm_load_ps (states + stage * kLanes);
+        const __m128 w = _mm_sub_ps (x, _mm_mul_ps (coefficient, state));
+        x = _mm_add_ps (_mm_mul_ps (coefficient, w), state);
+        _mm_store_ps (states + stage * kLanes, w);
+    }
+    _mm_storeu_ps (lanes, x);
+#else
+    for (std::size_t lane = 0; lane < kLanes; ++lane)
+        for (std::size_t stage = 0; stage < kHalfBandA.size(); ++stage)
+            lanes[lane] = allpassStage (states[stage * kLanes + lane], kHalfBandLaneCoefficients[stage * kLanes + lane], lanes[lane]);
+#endif
 }
 } // namespace
 
@@ -62,8 +92,8 @@ void ConcertHall::prepare (double newSampleRate)
     rightHalf = {};
     decimatorLeft = {};
     decimatorRight = {};
-    interpolatorLeft = {};
-    interpolatorRight = {};
+    decimatorPaths = {};
+    interpolatorPaths = {};
     exchangeA.fill (0.0f);
     exchangeB.fill (0.0f);
     exchangeIndexA = 0;
@@ -124,21 +154,26 @@ void ConcertHall::render (const float* inL, const float* inR, float* outL, float
     }
 }
 
-float ConcertHall::decimate (Decimator& decimator, float x0, float x1) noexcept
+void ConcertHall::decimate (const float* twoLeft, const float* twoRight, float& left, float& right) noexcept
 {
-    const float inputA = decimator.previousOdd - kEmphasis * x0;
-    decimator.previousOdd = x1;
-    const float inputB = decimator.savedEmphasis;
-    decimator.savedEmphasis = x0 - kEmphasis * x1;
-
-    const float a = runPath (decimator.paths.pathA, kHalfBandA, inputA);
-    const float b = runPath (decimator.paths.pathB, kHalfBandB, inputB);
-    return 0.5f * (a + b);
+    const auto emphasise = [] (Decimator& decimator, const float* two, float& inputA, float& inputB)
+    {
+        inputA = decimator.previousOdd - kEmphasis * two[0];
+        decimator.previousOdd = two[1];
+        inputB = decimator.savedEmphasis;
+        decimator.savedEmphasis = two[0] - kEmphasis * two[1];
+    };
+    float lanes[kLanes] {};
+    emphasise (decimatorLeft, twoLeft, lanes[0], lanes[1]);
+    emphasise (decimatorRight, twoRight, lanes[2], lanes[3]);
+    runPaths (decimatorPaths.states.data(), lanes);
+    left = 0.5f * (lanes[0] + lanes[1]);
+    right = 0.5f * (lanes[2] + lanes[3]);
 }
 
-void ConcertHall::interpolate (HalfBandPaths& paths, OutputSections& sections, float value, float& even, float& odd) noexcept
+void ConcertHall::interpolate (float left, float right, float* twoLeft, float* twoRight) noexcept
 {
-    const auto shape = [&sections] (float x)
+    const auto shape = [] (OutputSections& sections, float x)
     {
         for (auto& section : sections)
         {
@@ -149,8 +184,13 @@ void ConcertHall::interpolate (HalfBandPaths& paths, OutputSections& sections, f
         return x * kOutputScale;
     };
 
-    even = shape (runPath (paths.pathA, kHalfBandA, value));
-    odd = shape (runPath (paths.pathB, kHalfBandB, value));
+    // Path A gives the even output sample, path B the odd one.
+    float lanes[kLanes] { left, left, right, right };
+    runPaths (interpolatorPaths.states.data(), lanes);
+    twoLeft[0] = shape (sectionsLeft, lanes[0]);
+    twoLeft[1] = shape (sectionsLeft, lanes[1]);
+    twoRight[0] = shape (sectionsRight, lanes[2]);
+    twoRight[1] = shape (sectionsRight, lanes[3]);
 }
 
 float ConcertHall::inject (TankHalfState& half, float fed, float input) noexcept
@@ -180,8 +220,7 @@ void ConcertHall::processFull (const float* inL, const float* inR, float* wetL, 
 
     for (int j = 0; j + 1 < numSamples; j += 2)
     {
-        inputRingLeft[ringPositionLeft] = decimate (decimatorLeft, inL[j], inL[j + 1]);
-        inputRingRight[ringPositionRight] = decimate (decimatorRight, inR[j], inR[j + 1]);
+        decimate (inL + j, inR + j, inputRingLeft[ringPositionLeft], inputRingRight[ringPositionRight]);
 
         const float delayedLeft = inputRingLeft[(ringPositionLeft + kInputDelaySteps) & kRingMask];
         const float delayedRight = inputRingRight[(ringPositionRight + kInputDelaySteps) & kRingMask];
@@ -230,8 +269,7 @@ void ConcertHall::processFull (const float* inL, const float* inR, float* wetL, 
         exchangeIndexA = (exchangeIndexA - 1) & kExchangeMask;
         exchangeIndexB = (exchangeIndexB - 1) & kExchangeMask;
 
-        interpolate (interpolatorLeft, sectionsLeft, left, wetL[j], wetL[j + 1]);
-        interpolate (interpolatorRight, sectionsRight, right, wetR[j], wetR[j + 1]);
+        interpolate (left, right, wetL + j, wetR + j);
 
         writePosition = (writePosition - 1) & kMemoryMask;
         ringPositionLeft = (ringPositionLeft - 1) & kRingMask;

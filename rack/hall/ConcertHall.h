@@ -101,17 +101,19 @@ private:
     static constexpr std::uint32_t kExchangeMask = kExchangeSize - 1;
     static constexpr int kHalfBandStages = 4;
 
-    struct HalfBandPaths
+    // Lanes of the half-band paths run side by side: left A, left B, right A, right B.
+    static constexpr int kHalfBandLanes = 4;
+
+    // The allpass states of the four paths, stage after stage, each stage's four lanes together.
+    struct HalfBandLanes
     {
-        std::array<float, kHalfBandStages> pathA {};
-        std::array<float, kHalfBandStages> pathB {};
+        alignas (16) std::array<float, kHalfBandStages * kHalfBandLanes> states {};
     };
 
     struct Decimator
     {
         float previousOdd = 0.0f;
         float savedEmphasis = 0.0f;
-        HalfBandPaths paths;
     };
 
     struct Section
@@ -128,8 +130,10 @@ private:
     using OutputSections = std::array<Section, 3>;
 
     void processFull (const float* inL, const float* inR, float* wetL, float* wetR, int numSamples);
-    float decimate (Decimator& decimator, float x0, float x1) noexcept;
-    void interpolate (HalfBandPaths& paths, OutputSections& sections, float value, float& even, float& odd) noexcept;
+    // One core step from two input samples of each channel.
+    void decimate (const float* twoLeft, const float* twoRight, float& left, float& right) noexcept;
+    // Two output samples of each channel from one core step.
+    void interpolate (float left, float right, float* twoLeft, float* twoRight) noexcept;
     float inject (TankHalfState& half, float fed, float input) noexcept;
     float& at (std::uint32_t offset) noexcept { return memory[(writePosition + offset) & kMemoryMask]; }
 
@@ -140,7 +144,7 @@ private:
     std::uint32_t ringPositionLeft = 0, ringPositionRight = 0;
     TankHalfState leftHalf, rightHalf;
     Decimator decimatorLeft, decimatorRight;
-    HalfBandPaths interpolatorLeft, interpolatorRight;
+    HalfBandLanes decimatorPaths, interpolatorPaths;
     OutputSections sectionsLeft, sectionsRight;
     Mode mode = kMode0;
     Parameters params;

@@ -20,6 +20,16 @@ int holdLength (double sampleRate)
 {
     return static_cast<int> (sampleRate * kHoldSecs);
 }
+
+double naturalLog (double x)
+{
+    return std::log (x);
+}
+
+double exponential (double x)
+{
+    return std::exp (x);
+}
 } // namespace
 
 double Engine::HighPass::process (double x)
@@ -126,9 +136,9 @@ void Engine::process (const double* inL, const double* inR, double* outL, double
             level = p + (level - p) * releaseCoef;
         }
 
-        const double levelDb = std::log (std::abs (level)) * kLinToDb;
+        const double levelDb = logOfLevel.of (std::abs (level), naturalLog) * kLinToDb;
         const double gainDb = std::min (0.0, (kOne - kOne / ratio) * (thresholdDb - levelDb));
-        const double gain = std::exp (kDbToLin * gainDb);
+        const double gain = gainOfDb.of (kDbToLin * gainDb, exponential);
         lastGainDb = gainDb;
         lastGain = gain;
         lastLevel = level;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LastResult.h"
+
 #include <cstdint>
 
 // The gate engine behind the rack's gate slot. It does not switch the whole
@@ -92,5 +94,8 @@ private:
     double attackCoef = 0.0, releaseCoef = 0.0;
     HighPass highPassL, highPassR;
     DcBlocker dcL, dcR;
+    // The level holds still through the hold and the gain sits at 0 dB below the threshold:
+    // their logarithm and exponential repeat sample after sample there.
+    ostrel::LastResult logOfLevel, gainOfDb;
 };
 } // namespace kelvo

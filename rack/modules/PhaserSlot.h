@@ -1,12 +1,13 @@
 #pragma once
 
 #include "rack/RackModule.h"
+#include "rack/modules/AllpassPhaser.h"
 
 namespace twv
 {
-// Slot "phaser": the framework's phaser at a fixed feedback and an even dry/wet blend, its centre
-// frequency nudged by the selected unit. "phaserMix" acts outside it in the rack loop.
-class PhaserSlot : public JuceSlotBase<juce::dsp::Phaser<float>>
+// Slot "phaser": the framework's phaser (as AllpassPhaser runs it) at a fixed feedback and an even
+// dry/wet blend, its centre frequency nudged by the selected unit. "phaserMix" acts outside it in the rack loop.
+class PhaserSlot : public JuceSlotBase<AllpassPhaser>
 {
 public:
     static constexpr float kCentreHz = 1000.0f;
@@ -33,7 +34,7 @@ public:
     int centreUpdates() const noexcept { return centreSends; }
 
 private:
-    juce::dsp::Phaser<float> phaser;
+    AllpassPhaser phaser;
     float lastCentre = kCentreHz;
     int centreSends = 0;
 };

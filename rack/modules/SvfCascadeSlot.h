@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rack/RackModule.h"
+#include "rack/modules/StereoSvf.h"
 
 #include <array>
 
@@ -9,7 +10,7 @@ namespace twv
 // Slots "lopass" and "hipass": up to five state-variable filters in series, one 12 dB/octave
 // stage with the user's resonance and up to four plain Butterworth stages after it, for slopes of
 // 12 to 60 dB/octave.
-class SvfCascadeSlot : public JuceSlotBase<juce::dsp::StateVariableTPTFilter<float>>
+class SvfCascadeSlot : public JuceSlotBase<StereoSvf>
 {
 public:
     static constexpr int kMaxStages = 5;
@@ -23,6 +24,6 @@ public:
 private:
     juce::dsp::StateVariableTPTFilterType type;
     int unitEntry;
-    std::array<juce::dsp::StateVariableTPTFilter<float>, kMaxStages> filters;
+    std::array<StereoSvf, kMaxStages> filters;
 };
 } // namespace twv

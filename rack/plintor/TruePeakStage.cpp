@@ -2,6 +2,8 @@
 
 #include "rack/plintor/PlintorMath.h"
 
+#include "core/DotProduct.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +48,52 @@ float largestOf (const float* values, int n, float floor) noexcept
         largest = std::max (largest, values[i]);
     return largest;
 }
+
+#if OSTDSP_DOT_AVX
+// The peak of eight phases' sums, from the two four-phase halves in the order the SSE code takes
+// them, so that a NaN phase is passed over exactly as there.
+__attribute__ ((target ("avx"))) float peakOfEightPhases (__m256 even, __m256 odd) noexcept
+{
+    const __m256 sums = _mm256_add_ps (even, odd);
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 peak = _mm_setzero_ps();
+    peak = _mm_max_ps (_mm_and_ps (_mm256_castps256_ps128 (sums), magnitude), peak);
+    peak = _mm_max_ps (_mm_and_ps (_mm256_extractf128_ps (sums, 1), magnitude), peak);
+    peak = _mm_max_ps (peak, _mm_movehl_ps (peak, peak));
+    peak = _mm_max_ss (peak, _mm_shuffle_ps (peak, peak, 1));
+    return _mm_cvtss_f32 (peak);
+}
+
+// Both rails' interpolated peaks at 8x oversampling, side by side: each 8-lane sum holds the two
+// 4-lane sums of the SSE code and takes the same products in the same order, so each peak has
+// the bits interpolatedPeak<8> gives it.
+__attribute__ ((target ("avx"))) void eightPhasePeaks (const float* taps, const float* newestA, const float* newestB,
+                                                       float& peakA, float& peakB) noexcept
+{
+    constexpr int kPhases = 8;
+    __m256 evenA = _mm256_setzero_ps(), oddA = _mm256_setzero_ps();
+    __m256 evenB = _mm256_setzero_ps(), oddB = _mm256_setzero_ps();
+    const float* tap = taps;
+    int k = 0;
+    for (; k + 1 < kPolyphaseTaps; k += 2, tap += 2 * kPhases)
+    {
+        const __m256 tap0 = _mm256_loadu_ps (tap);
+        const __m256 tap1 = _mm256_loadu_ps (tap + kPhases);
+        evenA = _mm256_add_ps (evenA, _mm256_mul_ps (tap0, _mm256_set1_ps (newestA[-k])));
+        oddA = _mm256_add_ps (oddA, _mm256_mul_ps (tap1, _mm256_set1_ps (newestA[-k - 1])));
+        evenB = _mm256_add_ps (evenB, _mm256_mul_ps (tap0, _mm256_set1_ps (newestB[-k])));
+        oddB = _mm256_add_ps (oddB, _mm256_mul_ps (tap1, _mm256_set1_ps (newestB[-k - 1])));
+    }
+    for (; k < kPolyphaseTaps; ++k, tap += kPhases)
+    {
+        const __m256 tap0 = _mm256_loadu_ps (tap);
+        evenA = _mm256_add_ps (evenA, _mm256_mul_ps (tap0, _mm256_set1_ps (newestA[-k])));
+        evenB = _mm256_add_ps (evenB, _mm256_mul_ps (tap0, _mm256_set1_ps (newestB[-k])));
+    }
+    peakA = peakOfEightPhases (evenA, oddA);
+    peakB = peakOfEightPhases (evenB, oddB);
+}
+#endif
 } // namespace
 
 void TruePeakStage::build (double fs)
@@ -164,19 +212,28 @@ float TruePeakStage::interpolatedPeak (const float* newest) const noexcept
     }
 }
 
-float TruePeakStage::tpRail (int railIndex, float x, float ceiling, float inverseCeiling,
-                             float releaseCoefficient) noexcept
+const float* TruePeakStage::takeIntoHistory (Rail& rail, float x) noexcept
 {
-    Rail& rail = rails[static_cast<std::size_t> (railIndex)];
-
     // Peak estimate over the stretch from x(t - 17) to x(t - 16), then x(t) joins the history.
     const int h = rail.historyPosition;
     rail.history[static_cast<std::size_t> (h)] = x;
     rail.history[static_cast<std::size_t> (h + kPolyphaseTaps)] = x;
-    const float interpolated = interpolatedPeak (rail.history.data() + h + kPolyphaseTaps);
     if (++rail.historyPosition == kPolyphaseTaps)
         rail.historyPosition = 0;
+    return rail.history.data() + h + kPolyphaseTaps;
+}
 
+float TruePeakStage::tpRail (int railIndex, float x, float ceiling, float inverseCeiling,
+                             float releaseCoefficient) noexcept
+{
+    Rail& rail = rails[static_cast<std::size_t> (railIndex)];
+    const float interpolated = interpolatedPeak (takeIntoHistory (rail, x));
+    return railAfterPeak (rail, x, interpolated, ceiling, inverseCeiling, releaseCoefficient);
+}
+
+float TruePeakStage::railAfterPeak (Rail& rail, float x, float interpolated, float ceiling, float inverseCeiling,
+                                    float releaseCoefficient) noexcept
+{
     float& rawSlot = rail.raw[static_cast<std::size_t> (rawPosition)];
     const float rawPeak = std::abs (rawSlot);
     rawSlot = x;
@@ -218,8 +275,22 @@ float TruePeakStage::tpRail (int railIndex, float x, float ceiling, float invers
 
 void TruePeakStage::process (float& left, float& right, const TruePeakControls& controls) noexcept
 {
-    float gainLeft = tpRail (0, left, controls.ceiling, controls.inverseCeiling, controls.releaseCoefficient);
-    float gainRight = tpRail (1, right, controls.ceiling, controls.inverseCeiling, controls.releaseCoefficient);
+    const float* newestLeft = takeIntoHistory (rails[0], left);
+    const float* newestRight = takeIntoHistory (rails[1], right);
+    float peakLeft = 0.0f, peakRight = 0.0f;
+#if OSTDSP_DOT_AVX
+    if (factor == 8 && ostdsp::hasAvx)
+        eightPhasePeaks (taps.data(), newestLeft, newestRight, peakLeft, peakRight);
+    else
+#endif
+    {
+        peakLeft = interpolatedPeak (newestLeft);
+        peakRight = interpolatedPeak (newestRight);
+    }
+    float gainLeft = railAfterPeak (rails[0], left, peakLeft, controls.ceiling, controls.inverseCeiling,
+                                    controls.releaseCoefficient);
+    float gainRight = railAfterPeak (rails[1], right, peakRight, controls.ceiling, controls.inverseCeiling,
+                                     controls.releaseCoefficient);
 
     if (hold > 0 && ++holdPosition == hold)
         holdPosition = 0;

@@ -66,6 +66,12 @@ private:
         std::array<float, kSignalDelay> signal {};
     };
 
+    // Stores x as the rail's newest sample; returns where the peak estimate reads it.
+    static const float* takeIntoHistory (Rail& rail, float x) noexcept;
+    // The rest of a rail's sample once its interpolated peak is known.
+    float railAfterPeak (Rail& rail, float x, float interpolated, float ceiling, float inverseCeiling,
+                         float releaseCoefficient) noexcept;
+
     template <int L>
     float interpolatedPeak (const float* newest) const noexcept;
     float interpolatedPeak (const float* newest) const noexcept;

@@ -42,30 +42,36 @@ void LinkwitzNode::reset()
     stage2 = Stage {};
 }
 
-void LinkwitzNode::process(float* left, float* right, int numSamples)
+template <std::int32_t kOutput>
+void LinkwitzNode::run(float* left, float* right, int numSamples)
 {
+    // Both channels in one loop: their filters are independent, so the processor works on the
+    // two chains of dependent steps at once.
     float* channels[2] = { left, right };
-    for (int ch = 0; ch < 2; ++ch)
+    for (int i = 0; i < numSamples; ++i)
     {
-        float* data = channels[ch];
-        for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < 2; ++ch)
         {
-            const float x = data[i];
-            const auto first = tick(x, stage1.z1[ch], stage1.z2[ch], g, r2, h);
-            if (outputType == allPass)
-            {
-                data[i] = first.lp - r2 * first.bp + first.hp;
-            }
-            else if (outputType == highPass)
-            {
-                data[i] = tick(first.hp, stage2.z1[ch], stage2.z2[ch], g, r2, h).hp;
-            }
+            float& sample = channels[ch][i];
+            const auto first = tick(sample, stage1.z1[ch], stage1.z2[ch], g, r2, h);
+            if constexpr (kOutput == allPass)
+                sample = first.lp - r2 * first.bp + first.hp;
+            else if constexpr (kOutput == highPass)
+                sample = tick(first.hp, stage2.z1[ch], stage2.z2[ch], g, r2, h).hp;
             else
-            {
-                data[i] = tick(first.lp, stage2.z1[ch], stage2.z2[ch], g, r2, h).lp;
-            }
+                sample = tick(first.lp, stage2.z1[ch], stage2.z2[ch], g, r2, h).lp;
         }
     }
+}
+
+void LinkwitzNode::process(float* left, float* right, int numSamples)
+{
+    if (outputType == allPass)
+        run<allPass>(left, right, numSamples);
+    else if (outputType == highPass)
+        run<highPass>(left, right, numSamples);
+    else
+        run<lowPass>(left, right, numSamples);
 
     for (auto* stage : { &stage1, &stage2 })
         for (int ch = 0; ch < 2; ++ch)

@@ -25,6 +25,12 @@ public:
     void reset() override;
     void process(float* left, float* right, int numSamples) override;
 
+private:
+    template <std::int32_t kOutput>
+    void run(float* left, float* right, int numSamples);
+
+public:
+
     struct Stage
     {
         float z1[2] = { 0.0f, 0.0f };
