@@ -57,10 +57,10 @@ Engine::Engine()
         section->q = kSectionQ;
 }
 
-void Engine::InputFilter::design (double sampleRate)
+void Engine::InputFilter::design (double rate)
 {
     using ostrel::StereoPair;
-    const double K = 2.0 * sampleRate;
+    const double K = 2.0 * rate;
     const double K2 = K * K, K3 = K2 * K, K4 = K3 * K;
     b0 = StereoPair::both (kB0 * K);
     b1 = StereoPair::both (kB1 * K);

@@ -87,7 +87,7 @@ private:
         ostrel::StereoPair x[4] {};
         ostrel::StereoPair y[4] {};
 
-        void design (double sampleRate);
+        void design (double rate);
         ostrel::StereoPair process (ostrel::StereoPair in);
         void clear();
     };

@@ -89,11 +89,11 @@ UpdateChecker::Overlay::~Overlay() = default;
 
 void UpdateChecker::Overlay::applyFonts()
 {
-    auto& look = getLookAndFeel();
-    title.setFont (cardFont (look, kTitleFontHeight, true));
-    message.setFont (cardFont (look, kMessageFontHeight, false));
-    status.setFont (cardFont (look, kStatusFontHeight, false));
-    notes.setFont (cardFont (look, kNotesFontHeight, false));
+    auto& overlayLook = getLookAndFeel();
+    title.setFont (cardFont (overlayLook, kTitleFontHeight, true));
+    message.setFont (cardFont (overlayLook, kMessageFontHeight, false));
+    status.setFont (cardFont (overlayLook, kStatusFontHeight, false));
+    notes.setFont (cardFont (overlayLook, kNotesFontHeight, false));
     notes.applyFontToAllText (notes.getFont());
 }
 
