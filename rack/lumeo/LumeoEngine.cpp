@@ -1,5 +1,6 @@
 #include "LumeoEngine.h"
-#include "SaturatorTanh.h"
+
+#include "core/StereoTanh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -333,7 +334,7 @@ void Engine::saturateBatch (const float* inL, const float* inR, int batchLength,
         const StereoPair y = batchSaturated[j];
         const StereoPair cube = y * y * y;
         const StereoPair fourth = cube * y;
-        batchSaturated[j] = drive * (y + cubicShare * saturatorTanh (cube) + quarticShare * saturatorTanh (fourth));
+        batchSaturated[j] = drive * (y + cubicShare * ostrel::stereoTanh (cube) + quarticShare * ostrel::stereoTanh (fourth));
     }
 
     // The release each sample would owe the next: it follows the saturated pair before it.

@@ -1,5 +1,7 @@
 #include "PelvarFilter.h"
 
+#include "core/StereoTanh.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -71,6 +73,8 @@ double Filter::apply (double x, double amount, double tone)
     x2 = (x1 * (A * B2 - c4) + (kSecondP * p + u * (kSecondU2 * u + kSecondU1)) * B2 * oldS1 + (c4 + A * B2) * oldS2)
          / (((c1 * u + c2 + kH0Base) * u + c3 * p + kSeriesTerm) * B + kDenominatorBase);
 
-    return -x2 + kHarmonicShare * std::tanh (x2 * x2 * x2) + kHarmonicShare * std::tanh (x2 * x2 * x2 * x2);
+    // Both harmonics' tangents at once, in the two lanes of a pair.
+    const ostrel::StereoPair harmonics = ostrel::stereoTanh (ostrel::StereoPair (x2 * x2 * x2, x2 * x2 * x2 * x2));
+    return -x2 + kHarmonicShare * harmonics.left() + kHarmonicShare * harmonics.right();
 }
 } // namespace pelvar

@@ -3,14 +3,15 @@
 #include "core/StereoPair.h"
 
 
-// The hyperbolic tangent of the pump's saturator, both channels in the two lanes of a pair and
-// with nothing but additions, multiplications and one division, so it costs a fraction of two
-// library calls. The pump's output is single precision; this curve stays within about 1e-9 of
-// the library's tangent relative to the value (the tests hold it within two single-precision
-// steps over the whole input range), so the samples differ at most in their last bit.
-namespace lumeo
+// The hyperbolic tangent of two values at once, in the two lanes of a pair and with nothing but
+// additions, multiplications and one division, so it costs a fraction of two library calls. For
+// the shapers whose output is single precision (the pump's saturator, the exciter's harmonics):
+// this curve stays within about 1e-9 of the library's tangent relative to the value (the tests
+// hold it within two single-precision steps over the whole input range), so their samples differ
+// at most in their last bit.
+namespace ostrel
 {
-namespace saturator_tanh
+namespace stereo_tanh
 {
 // Beyond 10 the tangent lies within 4.2e-9 of 1, well inside one single-precision step below 1
 // (6e-8); the curve takes its value at 10 there, which also keeps the powers below finite.
@@ -36,19 +37,18 @@ inline constexpr double kDenominator[] = { 1.0,
                                            6.89261793476711e-11,
                                            4.7837718459922116e-14,
                                            5.211080442257311e-18 };
-} // namespace saturator_tanh
+} // namespace stereo_tanh
 
 // tanh of each lane. The polynomials are summed in a tree (pairs, then pairs of pairs) rather
 // than term after term, so a sample's curve waits on few steps. A NaN lane gives the value at the
-// clamp (the pump's input is held finite before it gets here).
-inline ostrel::StereoPair saturatorTanh (ostrel::StereoPair x)
+// clamp (the shapers' inputs are held finite before they get here).
+inline StereoPair stereoTanh (StereoPair x)
 {
-    using ostrel::StereoPair;
     const auto c = [] (double value) { return StereoPair::both (value); };
-    const auto* n = saturator_tanh::kNumerator;
-    const auto* d = saturator_tanh::kDenominator;
+    const auto* n = stereo_tanh::kNumerator;
+    const auto* d = stereo_tanh::kDenominator;
 
-    const StereoPair magnitude = lessOr (abs (x), c (saturator_tanh::kClampAt));
+    const StereoPair magnitude = lessOr (abs (x), c (stereo_tanh::kClampAt));
     const StereoPair s = magnitude * magnitude;
     const StereoPair s2 = s * s;
     const StereoPair s4 = s2 * s2;
@@ -63,4 +63,4 @@ inline ostrel::StereoPair saturatorTanh (ostrel::StereoPair x)
     const StereoPair tanhOfMagnitude = magnitude * numerator / denominator;
     return ifAbove (StereoPair(), x, StereoPair() - tanhOfMagnitude, tanhOfMagnitude);
 }
-} // namespace lumeo
+} // namespace ostrel

@@ -1,4 +1,4 @@
-#include "rack/lumeo/SaturatorTanh.h"
+#include "core/StereoTanh.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace
 {
-// The spacing of single-precision values around v: what the pump's output can resolve.
+// The spacing of single-precision values around v: what a single-precision output can resolve.
 double singleStepAt (double v)
 {
     const double magnitude = std::abs (v);
@@ -29,7 +29,7 @@ double worstErrorInSingleSteps (const std::vector<double>& arguments)
     {
         const double x = arguments[i];
         const double partner = arguments[arguments.size() - 1 - i];
-        const ostrel::StereoPair curve = lumeo::saturatorTanh (ostrel::StereoPair (x, partner));
+        const ostrel::StereoPair curve = ostrel::stereoTanh (ostrel::StereoPair (x, partner));
         for (const auto& [argument, got] : { std::pair { x, curve.left() }, std::pair { partner, curve.right() } })
         {
             const double expected = std::tanh (argument);
@@ -42,7 +42,7 @@ double worstErrorInSingleSteps (const std::vector<double>& arguments)
 }
 } // namespace
 
-TEST (LumeoSaturatorTanh, DenseSweepStaysWithinSingleRounding)
+TEST (StereoTanh, DenseSweepStaysWithinSingleRounding)
 {
     std::vector<double> arguments;
     // Every region the saturator's cube and fourth power reach, densely: both signs, the joint
@@ -75,13 +75,13 @@ TEST (LumeoSaturatorTanh, DenseSweepStaysWithinSingleRounding)
     EXPECT_LE (worst, kAllowedSingleSteps);
 }
 
-TEST (LumeoSaturatorTanh, KeepsOddSymmetryAndZero)
+TEST (StereoTanh, KeepsOddSymmetryAndZero)
 {
     for (double x : { 0.0, 1.0e-30, 0.01, 0.5, 3.0, 9.9, 10.0, 1.0e6 })
     {
-        const ostrel::StereoPair curve = lumeo::saturatorTanh (ostrel::StereoPair (x, -x));
+        const ostrel::StereoPair curve = ostrel::stereoTanh (ostrel::StereoPair (x, -x));
         EXPECT_EQ (curve.left(), -curve.right()) << x;
     }
-    EXPECT_EQ (lumeo::saturatorTanh (ostrel::StereoPair()).left(), 0.0);
-    EXPECT_EQ (static_cast<float> (lumeo::saturatorTanh (ostrel::StereoPair::both (1.0e6)).left()), 1.0f);
+    EXPECT_EQ (ostrel::stereoTanh (ostrel::StereoPair()).left(), 0.0);
+    EXPECT_EQ (static_cast<float> (ostrel::stereoTanh (ostrel::StereoPair::both (1.0e6)).left()), 1.0f);
 }
