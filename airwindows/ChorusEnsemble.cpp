@@ -6,6 +6,7 @@
 #include "airwindows/HighFrequencyCompensation.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 #include "core/StereoPair.h"
 
 #include <algorithm>
@@ -130,8 +131,7 @@ private:
                     wetOut = dry * dryGain + wetOut * wetGain;
                 flip = !flip;
 
-                outL[i] = detail::writeOutput<Sample>(wetOut.left(), left.ditherState);
-                outR[i] = detail::writeOutput<Sample>(wetOut.right(), right.ditherState);
+                detail::writeOutputs<Sample>(wetOut.left(), wetOut.right(), left.ditherState, right.ditherState, outL[i], outR[i]);
             }
         }
     }

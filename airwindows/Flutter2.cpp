@@ -5,6 +5,7 @@
 #include "airwindows/PortSupport.h"
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
+#include "airwindows/QuickDither.h"
 
 #include <algorithm>
 #include <array>
@@ -110,8 +111,7 @@ private:
                 wetR = dryR * (1.0 - wet) + wetR * wet;
             }
 
-            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 

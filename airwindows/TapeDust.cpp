@@ -5,6 +5,7 @@
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 
 #include <algorithm>
 #include <array>
@@ -108,8 +109,7 @@ private:
                 wetR = wetR * wet + dryR * dry;
             }
 
-            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 

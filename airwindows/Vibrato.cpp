@@ -7,6 +7,7 @@
 #include "airwindows/HighFrequencyCompensation.h"
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
+#include "airwindows/QuickDither.h"
 
 #include <algorithm>
 #include <array>
@@ -148,8 +149,7 @@ private:
                 wetR = dryR * (1.0 - std::fabs(wet)) + wetR * wet;
             }
 
-            outL[i] = detail::writeOutput<Sample>(wetL, left.ditherState);
-            outR[i] = detail::writeOutput<Sample>(wetR, right.ditherState);
+            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 
