@@ -35,6 +35,11 @@ set(TWV_FOCUS_TAKING_PROGRAMS
     test_editor_interaction test_editor_widgets test_editor_window
     test_update_card test_update_cardhttps test_tools)
 
+set(TWV_TEST_OPTIMISATION -O0)
+if(TWV_SANITIZE STREQUAL "thread")
+    set(TWV_TEST_OPTIMISATION -O1)
+endif()
+
 set(TWV_TEST_TARGETS "")
 # Every program but those that load the built plug-in binaries (label "host"); the sanitizer run
 # leaves those out, so its build needs neither them nor the LV2 binary that only they load.
@@ -47,10 +52,11 @@ foreach(dir ${TWV_TEST_DIRS})
     string(REPLACE "/" "_" name "test_${rel}")
     file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     add_executable(${name} ${sources})
-    # The tests' own code is compiled at -O1, which takes three quarters of the time of -O3; the
-    # product's code they call keeps its own compile. Source options, not target options: they
-    # come after JUCE's -O3.
-    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${TWV_SANITIZER_FLAGS};-O1")
+    # The tests' own code is compiled without optimisation, which takes about two thirds of the
+    # time of -O1 (and half of -O3); the product's code they call keeps its own compile. Under the
+    # thread sanitizer it keeps -O1, since unoptimised instrumented code runs too slowly there.
+    # Source options, not target options: they come after JUCE's -O3.
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS "${TWV_SANITIZER_FLAGS};${TWV_TEST_OPTIMISATION}")
     twv_batch_sources(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE twv_product GTest::gtest_main GTest::gmock)
