@@ -65,18 +65,18 @@ void AllpassPhaser::setMix (float newMix)
     update();
 }
 
-void AllpassPhaser::prepare (const juce::dsp::ProcessSpec& spec)
+void AllpassPhaser::prepare (const juce::dsp::ProcessSpec& setup)
 {
-    sampleRate = spec.sampleRate;
+    sampleRate = setup.sampleRate;
     coefficient = coefficientFor (cutoff);
     findSweepLogs();
-    dryWet.prepare (spec);
+    dryWet.prepare (setup);
 
-    auto specDown = spec;
-    specDown.sampleRate /= static_cast<double> (kSamplesPerUpdate);
-    specDown.maximumBlockSize = specDown.maximumBlockSize / static_cast<juce::uint32> (kSamplesPerUpdate) + 1;
-    osc.prepare (specDown);
-    maxUpdates = static_cast<int> (specDown.maximumBlockSize);
+    auto updateSetup = setup;
+    updateSetup.sampleRate /= static_cast<double> (kSamplesPerUpdate);
+    updateSetup.maximumBlockSize = updateSetup.maximumBlockSize / static_cast<juce::uint32> (kSamplesPerUpdate) + 1;
+    osc.prepare (updateSetup);
+    maxUpdates = static_cast<int> (updateSetup.maximumBlockSize);
     bufferFrequency.setSize (1, maxUpdates, false, false, true);
     updateCoefficients.allocate (static_cast<size_t> (maxUpdates), true);
 

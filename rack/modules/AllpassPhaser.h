@@ -16,7 +16,7 @@ class AllpassPhaser
 public:
     AllpassPhaser();
 
-    void prepare (const juce::dsp::ProcessSpec& spec);
+    void prepare (const juce::dsp::ProcessSpec& setup);
     void reset();
 
     void setRate (float newRateHz);

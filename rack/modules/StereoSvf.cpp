@@ -16,9 +16,9 @@ void StereoSvf::setResonance (float newResonance) noexcept
     update();
 }
 
-void StereoSvf::prepare (const juce::dsp::ProcessSpec& spec) noexcept
+void StereoSvf::prepare (const juce::dsp::ProcessSpec& setup) noexcept
 {
-    sampleRate = spec.sampleRate;
+    sampleRate = setup.sampleRate;
     reset();
     update();
 }

@@ -19,7 +19,7 @@ public:
     void setCutoffFrequency (float newCutoffHz) noexcept;
     void setResonance (float newResonance) noexcept;
 
-    void prepare (const juce::dsp::ProcessSpec& spec) noexcept;
+    void prepare (const juce::dsp::ProcessSpec& setup) noexcept;
     void reset() noexcept;
 
     // Runs the two channels of the context in place.
