@@ -75,9 +75,10 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     cmake --build "$build-asan" --parallel "$jobs" --target twv_unhosted_tests
     # The hosting program is not built here, so its stand-in test (test_host_NOT_BUILT) is left out too.
     unhosted=(--label-exclude '^(host|acceptance)$' --exclude-regex '^test_host_NOT_BUILT$')
+    # The run's output is kept, so a failure shows what the failing program printed that time.
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        run_ctest "$build-asan" "${unhosted[@]}" >/dev/null \
-        || { echo "sanitizer run failed"; ASAN_OPTIONS=detect_leaks=0 run_ctest "$build-asan" "${unhosted[@]}" --rerun-failed; exit 1; }
+        run_ctest "$build-asan" "${unhosted[@]}" >"$scratch/sanitizers.log" 2>&1 \
+        || { echo "sanitizer run failed"; grep -v '^ *Start \|Passed' "$scratch/sanitizers.log" | tail -150; exit 1; }
     echo "address and undefined-behaviour sanitizers: all tests passed"
 
     stage "fuzz targets, ${fuzz_seconds} s each"
