@@ -12,7 +12,9 @@ fuzz_seconds="${TWV_FUZZ_SECONDS:-20}"
 # A single fuzz input that runs longer than this is a hang.
 fuzz_input_timeout="${TWV_FUZZ_INPUT_TIMEOUT:-5}"
 # The product's own sources compile this many to a file (cmake/Unity.cmake); 0 compiles each alone.
-batch_size="${TWV_UNITY_BATCH_SIZE:-8}"
+# 64 puts each top-level folder in one file: a batch of 8 spent most of its time reading and
+# compiling the framework's headers and inline code that every other batch compiled as well.
+batch_size="${TWV_UNITY_BATCH_SIZE:-64}"
 
 bash "$root/scripts/setup.sh"
 
