@@ -125,11 +125,14 @@ void TruePeakStage::build (double fs)
         rail.historyPosition = 0;
         rail.raw.fill (0.0f);
         rail.holdRing.assign (static_cast<std::size_t> (2 * hold), 0.0f);
+        rail.heldLargest = 1.0f;
+        rail.heldLargestSlot = -1;
+        rail.heldLargestLeft = false;
         rail.release = 1.0f;
-        rail.gainRing.assign (static_cast<std::size_t> (2 * smoothing), 0.0f);
-        rail.gainDelayRing.assign (static_cast<std::size_t> (std::max (gainDelay, 1)), 0.0f);
         rail.signal.fill (0.0f);
     }
+    gainPairs.assign (static_cast<std::size_t> (kRails * 2 * smoothing), 0.0f);
+    gainDelayPairs.assign (static_cast<std::size_t> (kRails * std::max (gainDelay, 1)), 0.0f);
     holdPosition = gainPosition = rawPosition = gainDelayPosition = signalPosition = 0;
 }
 
@@ -223,16 +226,42 @@ const float* TruePeakStage::takeIntoHistory (Rail& rail, float x) noexcept
     return rail.history.data() + h + kPolyphaseTaps;
 }
 
-float TruePeakStage::tpRail (int railIndex, float x, float ceiling, float inverseCeiling,
-                             float releaseCoefficient) noexcept
+float TruePeakStage::holdOvershoot (Rail& rail, float overshoot) noexcept
 {
-    Rail& rail = rails[static_cast<std::size_t> (railIndex)];
-    const float interpolated = interpolatedPeak (takeIntoHistory (rail, x));
-    return railAfterPeak (rail, x, interpolated, ceiling, inverseCeiling, releaseCoefficient);
+    // The largest of a set does not depend on the order it is searched in, and a NaN overshoot
+    // never counts (it compares false both here and in the search), so this gives the bits a full
+    // search of the ring would give on every sample.
+    if (rail.heldLargestLeft)
+    {
+        const float* oldest = rail.holdRing.data() + holdPosition;
+        rail.heldLargest = largestOf (oldest, hold, 1.0f);
+        rail.heldLargestSlot = -1;
+        for (int age = hold - 1; age >= 0; --age)
+            if (oldest[age] == rail.heldLargest)
+            {
+                rail.heldLargestSlot = (holdPosition + age) % hold;
+                break;
+            }
+        rail.heldLargestLeft = false;
+    }
+    const float held = rail.heldLargest;
+
+    rail.holdRing[static_cast<std::size_t> (holdPosition)] = overshoot;
+    rail.holdRing[static_cast<std::size_t> (holdPosition + hold)] = overshoot;
+    if (overshoot >= rail.heldLargest)
+    {
+        rail.heldLargest = overshoot;
+        rail.heldLargestSlot = holdPosition;
+    }
+    else if (rail.heldLargestSlot == holdPosition)
+    {
+        rail.heldLargestLeft = true;
+    }
+    return held;
 }
 
-float TruePeakStage::railAfterPeak (Rail& rail, float x, float interpolated, float ceiling, float inverseCeiling,
-                                    float releaseCoefficient) noexcept
+float TruePeakStage::railGain (Rail& rail, float x, float interpolated, float ceiling, float inverseCeiling,
+                               float releaseCoefficient) noexcept
 {
     float& rawSlot = rail.raw[static_cast<std::size_t> (rawPosition)];
     const float rawPeak = std::abs (rawSlot);
@@ -240,37 +269,57 @@ float TruePeakStage::railAfterPeak (Rail& rail, float x, float interpolated, flo
 
     const float overshoot = std::max (std::max (rawPeak, interpolated), ceiling) * inverseCeiling;
 
-    // Hold over the previous overshoots (the current one not included), read contiguously.
-    float held = 1.0f;
-    if (hold > 0)
-    {
-        held = largestOf (rail.holdRing.data() + holdPosition, hold, held);
-        rail.holdRing[static_cast<std::size_t> (holdPosition)] = overshoot;
-        rail.holdRing[static_cast<std::size_t> (holdPosition + hold)] = overshoot;
-    }
+    // Hold over the previous overshoots (the current one not included).
+    const float held = hold > 0 ? holdOvershoot (rail, overshoot) : 1.0f;
 
     rail.release = std::max (held, rail.release + (held - rail.release) * releaseCoefficient);
-    const float gain = fastInverseSqrt (rail.release * rail.release);
+    return fastInverseSqrt (rail.release * rail.release);
+}
 
-    // The newest gain enters the sum directly rather than through the ring it was just stored
-    // in, which keeps the processor from waiting on that store.
-    float smoothed = 0.0f;
+void TruePeakStage::smoothAndDelay (float& gainLeft, float& gainRight) noexcept
+{
+    // The newest gains enter the sums directly rather than through the ring they were just
+    // stored in, which keeps the processor from waiting on that store.
+    float smoothedLeft = 0.0f, smoothedRight = 0.0f;
     if (smoothing > 0)
     {
-        rail.gainRing[static_cast<std::size_t> (gainPosition)] = gain;
-        rail.gainRing[static_cast<std::size_t> (gainPosition + smoothing)] = gain;
-        const float* newestGain = rail.gainRing.data() + gainPosition + smoothing;
-        smoothed = window[0] * gain;
+        float* slot = gainPairs.data() + kRails * gainPosition;
+        slot[0] = slot[kRails * smoothing] = gainLeft;
+        slot[1] = slot[kRails * smoothing + 1] = gainRight;
+        const float* newestPair = slot + kRails * smoothing;
+#if PLINTOR_PEAK_SSE
+        // Left and right in the two low lanes: each lane takes its rail's products and sums in
+        // the order of the plain loop below.
+        __m128 sums = _mm_mul_ps (_mm_set1_ps (window[0]), _mm_setr_ps (gainLeft, gainRight, 0.0f, 0.0f));
         for (int m = 1; m < smoothing; ++m)
-            smoothed += window[static_cast<std::size_t> (m)] * newestGain[-m];
+        {
+            const __m128 pair = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (newestPair - kRails * m)));
+            sums = _mm_add_ps (sums, _mm_mul_ps (_mm_set1_ps (window[static_cast<std::size_t> (m)]), pair));
+        }
+        smoothedLeft = _mm_cvtss_f32 (sums);
+        smoothedRight = _mm_cvtss_f32 (_mm_shuffle_ps (sums, sums, 1));
+#else
+        smoothedLeft = window[0] * gainLeft;
+        smoothedRight = window[0] * gainRight;
+        for (int m = 1; m < smoothing; ++m)
+        {
+            smoothedLeft += window[static_cast<std::size_t> (m)] * newestPair[-kRails * m];
+            smoothedRight += window[static_cast<std::size_t> (m)] * newestPair[-kRails * m + 1];
+        }
+#endif
     }
 
     if (gainDelay <= 0)
-        return smoothed;
-    float& delaySlot = rail.gainDelayRing[static_cast<std::size_t> (gainDelayPosition)];
-    const float aligned = delaySlot;
-    delaySlot = smoothed;
-    return aligned;
+    {
+        gainLeft = smoothedLeft;
+        gainRight = smoothedRight;
+        return;
+    }
+    float* delaySlot = gainDelayPairs.data() + kRails * gainDelayPosition;
+    gainLeft = delaySlot[0];
+    gainRight = delaySlot[1];
+    delaySlot[0] = smoothedLeft;
+    delaySlot[1] = smoothedRight;
 }
 
 void TruePeakStage::process (float& left, float& right, const TruePeakControls& controls) noexcept
@@ -287,10 +336,11 @@ void TruePeakStage::process (float& left, float& right, const TruePeakControls& 
         peakLeft = interpolatedPeak (newestLeft);
         peakRight = interpolatedPeak (newestRight);
     }
-    float gainLeft = railAfterPeak (rails[0], left, peakLeft, controls.ceiling, controls.inverseCeiling,
-                                    controls.releaseCoefficient);
-    float gainRight = railAfterPeak (rails[1], right, peakRight, controls.ceiling, controls.inverseCeiling,
-                                     controls.releaseCoefficient);
+    float gainLeft = railGain (rails[0], left, peakLeft, controls.ceiling, controls.inverseCeiling,
+                               controls.releaseCoefficient);
+    float gainRight = railGain (rails[1], right, peakRight, controls.ceiling, controls.inverseCeiling,
+                                controls.releaseCoefficient);
+    smoothAndDelay (gainLeft, gainRight);
 
     if (hold > 0 && ++holdPosition == hold)
         holdPosition = 0;
