@@ -33,6 +33,9 @@ int oversamplingFor (double fs)
 // The smoothing window's half length is one sample per 10 kHz of rate; the hold lasts 0.6 ms.
 constexpr double kSamplesPerHalfWindow = 10000.0;
 constexpr double kHoldSeconds = 0.0006;
+// Room for the rounding of a phase's 33 products and sums, far more than float arithmetic
+// needs (about 34 units in the last place).
+constexpr double kPeakBoundRoom = 1.001;
 
 // The largest of floor and n values, in four lanes so the comparisons need not wait on each
 // other (the maximum does not depend on the order).
@@ -118,6 +121,16 @@ void TruePeakStage::build (double fs)
     for (int p = 0; p < factor; ++p)
         for (int k = 0; k < kPolyphaseTaps; ++k)
             taps[static_cast<std::size_t> (k * factor + p)] = phases[static_cast<std::size_t> (p * kPolyphaseTaps + k)];
+
+    double largestTapSum = 0.0;
+    for (int p = 0; p < factor; ++p)
+    {
+        double tapSum = 0.0;
+        for (int k = 0; k < kPolyphaseTaps; ++k)
+            tapSum += std::abs (static_cast<double> (taps[static_cast<std::size_t> (k * factor + p)]));
+        largestTapSum = std::max (largestTapSum, tapSum);
+    }
+    peakBound = static_cast<float> (largestTapSum * kPeakBoundRoom);
 
     for (Rail& rail : rails)
     {
@@ -213,6 +226,25 @@ float TruePeakStage::interpolatedPeak (const float* newest) const noexcept
         case 2: return interpolatedPeak<2> (newest);
         default: return interpolatedPeak<1> (newest);
     }
+}
+
+float TruePeakStage::largestMagnitude (const float* newest) noexcept
+{
+    const float* oldest = newest - (kPolyphaseTaps - 1);
+    int k = 0;
+    float largest = 0.0f;
+#if PLINTOR_PEAK_SSE
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 lanes = _mm_setzero_ps();
+    for (; k + 4 <= kPolyphaseTaps; k += 4)
+        lanes = _mm_max_ps (lanes, _mm_and_ps (_mm_loadu_ps (oldest + k), magnitude));
+    lanes = _mm_max_ps (lanes, _mm_movehl_ps (lanes, lanes));
+    lanes = _mm_max_ss (lanes, _mm_shuffle_ps (lanes, lanes, 1));
+    largest = _mm_cvtss_f32 (lanes);
+#endif
+    for (; k < kPolyphaseTaps; ++k)
+        largest = std::max (largest, std::abs (oldest[k]));
+    return largest;
 }
 
 const float* TruePeakStage::takeIntoHistory (Rail& rail, float x) noexcept
@@ -327,14 +359,21 @@ void TruePeakStage::process (float& left, float& right, const TruePeakControls& 
     const float* newestLeft = takeIntoHistory (rails[0], left);
     const float* newestRight = takeIntoHistory (rails[1], right);
     float peakLeft = 0.0f, peakRight = 0.0f;
-#if OSTDSP_DOT_AVX
-    if (factor == 8 && ostdsp::hasAvx)
-        eightPhasePeaks (taps.data(), newestLeft, newestRight, peakLeft, peakRight);
-    else
-#endif
+    // Below the ceiling the estimate cannot change the overshoot, which takes the larger of the
+    // ceiling and the peaks: while both histories are that quiet, it is not worked out.
+    const bool peaksMatter = std::max (largestMagnitude (newestLeft), largestMagnitude (newestRight)) * peakBound
+                             >= controls.ceiling;
+    if (peaksMatter)
     {
-        peakLeft = interpolatedPeak (newestLeft);
-        peakRight = interpolatedPeak (newestRight);
+#if OSTDSP_DOT_AVX
+        if (factor == 8 && ostdsp::hasAvx)
+            eightPhasePeaks (taps.data(), newestLeft, newestRight, peakLeft, peakRight);
+        else
+#endif
+        {
+            peakLeft = interpolatedPeak (newestLeft);
+            peakRight = interpolatedPeak (newestRight);
+        }
     }
     float gainLeft = railGain (rails[0], left, peakLeft, controls.ceiling, controls.inverseCeiling,
                                controls.releaseCoefficient);

@@ -78,6 +78,9 @@ private:
     // sum is taken in the same order as one rail alone.
     void smoothAndDelay (float& gainLeft, float& gainRight) noexcept;
 
+    // The largest magnitude among the samples a peak estimate reads.
+    static float largestMagnitude (const float* newest) noexcept;
+
     template <int L>
     float interpolatedPeak (const float* newest) const noexcept;
     float interpolatedPeak (const float* newest) const noexcept;
@@ -88,6 +91,9 @@ private:
     int hold = 0;
     std::vector<float> taps;   // taps[k * factor + p]: phase p, k samples back
     std::vector<float> window; // triangle of smoothing weights summing to 1
+    // No phase's sum can come out above the largest magnitude in its history times this (the
+    // largest sum of any phase's tap magnitudes, with room for the sums' rounding).
+    float peakBound = 0.0f;
     std::array<Rail, kRails> rails;
     // Both rails' gains side by side, left then right: the smoothing ring (2 * smoothing
     // pairs, each stored twice) and the gain delay.
