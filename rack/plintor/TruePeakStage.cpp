@@ -145,6 +145,9 @@ void TruePeakStage::build (double fs)
         rail.signal.fill (0.0f);
     }
     gainPairs.assign (static_cast<std::size_t> (kRails * 2 * smoothing), 0.0f);
+    previousGains = {};
+    previousSmoothed = {};
+    steadyGains = 0;
     gainDelayPairs.assign (static_cast<std::size_t> (kRails * std::max (gainDelay, 1)), 0.0f);
     holdPosition = gainPosition = rawPosition = gainDelayPosition = signalPosition = 0;
 }
@@ -308,10 +311,35 @@ float TruePeakStage::railGain (Rail& rail, float x, float interpolated, float ce
     return fastInverseSqrt (rail.release * rail.release);
 }
 
-void TruePeakStage::smoothAndDelay (float& gainLeft, float& gainRight) noexcept
+void TruePeakStage::windowSums (const float* newestPair, float gainLeft, float gainRight, float& smoothedLeft,
+                                float& smoothedRight) const noexcept
 {
     // The newest gains enter the sums directly rather than through the ring they were just
     // stored in, which keeps the processor from waiting on that store.
+#if PLINTOR_PEAK_SSE
+    // Left and right in the two low lanes: each lane takes its rail's products and sums in the
+    // order of the plain loop below.
+    __m128 sums = _mm_mul_ps (_mm_set1_ps (window[0]), _mm_setr_ps (gainLeft, gainRight, 0.0f, 0.0f));
+    for (int m = 1; m < smoothing; ++m)
+    {
+        const __m128 pair = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (newestPair - kRails * m)));
+        sums = _mm_add_ps (sums, _mm_mul_ps (_mm_set1_ps (window[static_cast<std::size_t> (m)]), pair));
+    }
+    smoothedLeft = _mm_cvtss_f32 (sums);
+    smoothedRight = _mm_cvtss_f32 (_mm_shuffle_ps (sums, sums, 1));
+#else
+    smoothedLeft = window[0] * gainLeft;
+    smoothedRight = window[0] * gainRight;
+    for (int m = 1; m < smoothing; ++m)
+    {
+        smoothedLeft += window[static_cast<std::size_t> (m)] * newestPair[-kRails * m];
+        smoothedRight += window[static_cast<std::size_t> (m)] * newestPair[-kRails * m + 1];
+    }
+#endif
+}
+
+void TruePeakStage::smoothAndDelay (float& gainLeft, float& gainRight) noexcept
+{
     float smoothedLeft = 0.0f, smoothedRight = 0.0f;
     if (smoothing > 0)
     {
@@ -319,26 +347,22 @@ void TruePeakStage::smoothAndDelay (float& gainLeft, float& gainRight) noexcept
         slot[0] = slot[kRails * smoothing] = gainLeft;
         slot[1] = slot[kRails * smoothing + 1] = gainRight;
         const float* newestPair = slot + kRails * smoothing;
-#if PLINTOR_PEAK_SSE
-        // Left and right in the two low lanes: each lane takes its rail's products and sums in
-        // the order of the plain loop below.
-        __m128 sums = _mm_mul_ps (_mm_set1_ps (window[0]), _mm_setr_ps (gainLeft, gainRight, 0.0f, 0.0f));
-        for (int m = 1; m < smoothing; ++m)
+
+        // While neither gain moves (no overshoot, the release at rest), the window holds the
+        // same gains as one sample before and the sums come out as they did then.
+        const bool unchanged = gainLeft == previousGains[0] && gainRight == previousGains[1];
+        steadyGains = unchanged ? std::min (steadyGains + 1, smoothing) : 0;
+        previousGains = { gainLeft, gainRight };
+        if (steadyGains == smoothing)
         {
-            const __m128 pair = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (newestPair - kRails * m)));
-            sums = _mm_add_ps (sums, _mm_mul_ps (_mm_set1_ps (window[static_cast<std::size_t> (m)]), pair));
+            smoothedLeft = previousSmoothed[0];
+            smoothedRight = previousSmoothed[1];
         }
-        smoothedLeft = _mm_cvtss_f32 (sums);
-        smoothedRight = _mm_cvtss_f32 (_mm_shuffle_ps (sums, sums, 1));
-#else
-        smoothedLeft = window[0] * gainLeft;
-        smoothedRight = window[0] * gainRight;
-        for (int m = 1; m < smoothing; ++m)
+        else
         {
-            smoothedLeft += window[static_cast<std::size_t> (m)] * newestPair[-kRails * m];
-            smoothedRight += window[static_cast<std::size_t> (m)] * newestPair[-kRails * m + 1];
+            windowSums (newestPair, gainLeft, gainRight, smoothedLeft, smoothedRight);
+            previousSmoothed = { smoothedLeft, smoothedRight };
         }
-#endif
     }
 
     if (gainDelay <= 0)

@@ -77,6 +77,9 @@ private:
     // Both rails' newest gains through the triangular smoothing and the gain delay; each rail's
     // sum is taken in the same order as one rail alone.
     void smoothAndDelay (float& gainLeft, float& gainRight) noexcept;
+    // Both rails' triangular sums over the window that ends at the newest pair of gains.
+    void windowSums (const float* newestPair, float gainLeft, float gainRight, float& smoothedLeft,
+                     float& smoothedRight) const noexcept;
 
     // The largest magnitude among the samples a peak estimate reads.
     static float largestMagnitude (const float* newest) noexcept;
@@ -99,6 +102,11 @@ private:
     // pairs, each stored twice) and the gain delay.
     std::vector<float> gainPairs;
     std::vector<float> gainDelayPairs;
+    // The last gains and their smoothed values, and for how many samples in a row (up to the
+    // window's length) both gains came in unchanged.
+    std::array<float, kRails> previousGains {};
+    std::array<float, kRails> previousSmoothed {};
+    int steadyGains = 0;
     int holdPosition = 0;
     int gainPosition = 0;
     int rawPosition = 0;
