@@ -33,6 +33,9 @@ int oversamplingFor (double fs)
 // The smoothing window's half length is one sample per 10 kHz of rate; the hold lasts 0.6 ms.
 constexpr double kSamplesPerHalfWindow = 10000.0;
 constexpr double kHoldSeconds = 0.0006;
+// Room for the rounding of a phase's 33 products and sums, far more than float arithmetic
+// needs (about 34 units in the last place).
+constexpr double kPeakBoundRoom = 1.001;
 
 // The largest of floor and n values, in four lanes so the comparisons need not wait on each
 // other (the maximum does not depend on the order).
@@ -119,17 +122,33 @@ void TruePeakStage::build (double fs)
         for (int k = 0; k < kPolyphaseTaps; ++k)
             taps[static_cast<std::size_t> (k * factor + p)] = phases[static_cast<std::size_t> (p * kPolyphaseTaps + k)];
 
+    double largestTapSum = 0.0;
+    for (int p = 0; p < factor; ++p)
+    {
+        double tapSum = 0.0;
+        for (int k = 0; k < kPolyphaseTaps; ++k)
+            tapSum += std::abs (static_cast<double> (taps[static_cast<std::size_t> (k * factor + p)]));
+        largestTapSum = std::max (largestTapSum, tapSum);
+    }
+    peakBound = static_cast<float> (largestTapSum * kPeakBoundRoom);
+
     for (Rail& rail : rails)
     {
         rail.history.fill (0.0f);
         rail.historyPosition = 0;
         rail.raw.fill (0.0f);
         rail.holdRing.assign (static_cast<std::size_t> (2 * hold), 0.0f);
+        rail.heldLargest = 1.0f;
+        rail.heldLargestSlot = -1;
+        rail.heldLargestLeft = false;
         rail.release = 1.0f;
-        rail.gainRing.assign (static_cast<std::size_t> (2 * smoothing), 0.0f);
-        rail.gainDelayRing.assign (static_cast<std::size_t> (std::max (gainDelay, 1)), 0.0f);
         rail.signal.fill (0.0f);
     }
+    gainPairs.assign (static_cast<std::size_t> (kRails * 2 * smoothing), 0.0f);
+    previousGains = {};
+    previousSmoothed = {};
+    steadyGains = 0;
+    gainDelayPairs.assign (static_cast<std::size_t> (kRails * std::max (gainDelay, 1)), 0.0f);
     holdPosition = gainPosition = rawPosition = gainDelayPosition = signalPosition = 0;
 }
 
@@ -212,6 +231,25 @@ float TruePeakStage::interpolatedPeak (const float* newest) const noexcept
     }
 }
 
+float TruePeakStage::largestMagnitude (const float* newest) noexcept
+{
+    const float* oldest = newest - (kPolyphaseTaps - 1);
+    int k = 0;
+    float largest = 0.0f;
+#if PLINTOR_PEAK_SSE
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    __m128 lanes = _mm_setzero_ps();
+    for (; k + 4 <= kPolyphaseTaps; k += 4)
+        lanes = _mm_max_ps (lanes, _mm_and_ps (_mm_loadu_ps (oldest + k), magnitude));
+    lanes = _mm_max_ps (lanes, _mm_movehl_ps (lanes, lanes));
+    lanes = _mm_max_ss (lanes, _mm_shuffle_ps (lanes, lanes, 1));
+    largest = _mm_cvtss_f32 (lanes);
+#endif
+    for (; k < kPolyphaseTaps; ++k)
+        largest = std::max (largest, std::abs (oldest[k]));
+    return largest;
+}
+
 const float* TruePeakStage::takeIntoHistory (Rail& rail, float x) noexcept
 {
     // Peak estimate over the stretch from x(t - 17) to x(t - 16), then x(t) joins the history.
@@ -223,16 +261,42 @@ const float* TruePeakStage::takeIntoHistory (Rail& rail, float x) noexcept
     return rail.history.data() + h + kPolyphaseTaps;
 }
 
-float TruePeakStage::tpRail (int railIndex, float x, float ceiling, float inverseCeiling,
-                             float releaseCoefficient) noexcept
+float TruePeakStage::holdOvershoot (Rail& rail, float overshoot) noexcept
 {
-    Rail& rail = rails[static_cast<std::size_t> (railIndex)];
-    const float interpolated = interpolatedPeak (takeIntoHistory (rail, x));
-    return railAfterPeak (rail, x, interpolated, ceiling, inverseCeiling, releaseCoefficient);
+    // The largest of a set does not depend on the order it is searched in, and a NaN overshoot
+    // never counts (it compares false both here and in the search), so this gives the bits a full
+    // search of the ring would give on every sample.
+    if (rail.heldLargestLeft)
+    {
+        const float* oldest = rail.holdRing.data() + holdPosition;
+        rail.heldLargest = largestOf (oldest, hold, 1.0f);
+        rail.heldLargestSlot = -1;
+        for (int age = hold - 1; age >= 0; --age)
+            if (oldest[age] == rail.heldLargest)
+            {
+                rail.heldLargestSlot = (holdPosition + age) % hold;
+                break;
+            }
+        rail.heldLargestLeft = false;
+    }
+    const float held = rail.heldLargest;
+
+    rail.holdRing[static_cast<std::size_t> (holdPosition)] = overshoot;
+    rail.holdRing[static_cast<std::size_t> (holdPosition + hold)] = overshoot;
+    if (overshoot >= rail.heldLargest)
+    {
+        rail.heldLargest = overshoot;
+        rail.heldLargestSlot = holdPosition;
+    }
+    else if (rail.heldLargestSlot == holdPosition)
+    {
+        rail.heldLargestLeft = true;
+    }
+    return held;
 }
 
-float TruePeakStage::railAfterPeak (Rail& rail, float x, float interpolated, float ceiling, float inverseCeiling,
-                                    float releaseCoefficient) noexcept
+float TruePeakStage::railGain (Rail& rail, float x, float interpolated, float ceiling, float inverseCeiling,
+                               float releaseCoefficient) noexcept
 {
     float& rawSlot = rail.raw[static_cast<std::size_t> (rawPosition)];
     const float rawPeak = std::abs (rawSlot);
@@ -240,37 +304,78 @@ float TruePeakStage::railAfterPeak (Rail& rail, float x, float interpolated, flo
 
     const float overshoot = std::max (std::max (rawPeak, interpolated), ceiling) * inverseCeiling;
 
-    // Hold over the previous overshoots (the current one not included), read contiguously.
-    float held = 1.0f;
-    if (hold > 0)
-    {
-        held = largestOf (rail.holdRing.data() + holdPosition, hold, held);
-        rail.holdRing[static_cast<std::size_t> (holdPosition)] = overshoot;
-        rail.holdRing[static_cast<std::size_t> (holdPosition + hold)] = overshoot;
-    }
+    // Hold over the previous overshoots (the current one not included).
+    const float held = hold > 0 ? holdOvershoot (rail, overshoot) : 1.0f;
 
     rail.release = std::max (held, rail.release + (held - rail.release) * releaseCoefficient);
-    const float gain = fastInverseSqrt (rail.release * rail.release);
+    return fastInverseSqrt (rail.release * rail.release);
+}
 
-    // The newest gain enters the sum directly rather than through the ring it was just stored
-    // in, which keeps the processor from waiting on that store.
-    float smoothed = 0.0f;
+void TruePeakStage::windowSums (const float* newestPair, float gainLeft, float gainRight, float& smoothedLeft,
+                                float& smoothedRight) const noexcept
+{
+    // The newest gains enter the sums directly rather than through the ring they were just
+    // stored in, which keeps the processor from waiting on that store.
+#if PLINTOR_PEAK_SSE
+    // Left and right in the two low lanes: each lane takes its rail's products and sums in the
+    // order of the plain loop below.
+    __m128 sums = _mm_mul_ps (_mm_set1_ps (window[0]), _mm_setr_ps (gainLeft, gainRight, 0.0f, 0.0f));
+    for (int m = 1; m < smoothing; ++m)
+    {
+        const __m128 pair = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (newestPair - kRails * m)));
+        sums = _mm_add_ps (sums, _mm_mul_ps (_mm_set1_ps (window[static_cast<std::size_t> (m)]), pair));
+    }
+    smoothedLeft = _mm_cvtss_f32 (sums);
+    smoothedRight = _mm_cvtss_f32 (_mm_shuffle_ps (sums, sums, 1));
+#else
+    smoothedLeft = window[0] * gainLeft;
+    smoothedRight = window[0] * gainRight;
+    for (int m = 1; m < smoothing; ++m)
+    {
+        smoothedLeft += window[static_cast<std::size_t> (m)] * newestPair[-kRails * m];
+        smoothedRight += window[static_cast<std::size_t> (m)] * newestPair[-kRails * m + 1];
+    }
+#endif
+}
+
+void TruePeakStage::smoothAndDelay (float& gainLeft, float& gainRight) noexcept
+{
+    float smoothedLeft = 0.0f, smoothedRight = 0.0f;
     if (smoothing > 0)
     {
-        rail.gainRing[static_cast<std::size_t> (gainPosition)] = gain;
-        rail.gainRing[static_cast<std::size_t> (gainPosition + smoothing)] = gain;
-        const float* newestGain = rail.gainRing.data() + gainPosition + smoothing;
-        smoothed = window[0] * gain;
-        for (int m = 1; m < smoothing; ++m)
-            smoothed += window[static_cast<std::size_t> (m)] * newestGain[-m];
+        float* slot = gainPairs.data() + kRails * gainPosition;
+        slot[0] = slot[kRails * smoothing] = gainLeft;
+        slot[1] = slot[kRails * smoothing + 1] = gainRight;
+        const float* newestPair = slot + kRails * smoothing;
+
+        // While neither gain moves (no overshoot, the release at rest), the window holds the
+        // same gains as one sample before and the sums come out as they did then.
+        const bool unchanged = gainLeft == previousGains[0] && gainRight == previousGains[1];
+        steadyGains = unchanged ? std::min (steadyGains + 1, smoothing) : 0;
+        previousGains = { gainLeft, gainRight };
+        if (steadyGains == smoothing)
+        {
+            smoothedLeft = previousSmoothed[0];
+            smoothedRight = previousSmoothed[1];
+        }
+        else
+        {
+            windowSums (newestPair, gainLeft, gainRight, smoothedLeft, smoothedRight);
+            previousSmoothed = { smoothedLeft, smoothedRight };
+        }
     }
 
     if (gainDelay <= 0)
-        return smoothed;
-    float& delaySlot = rail.gainDelayRing[static_cast<std::size_t> (gainDelayPosition)];
-    const float aligned = delaySlot;
-    delaySlot = smoothed;
-    return aligned;
+    {
+        gainLeft = smoothedLeft;
+        gainRight = smoothedRight;
+        return;
+    }
+    float* delaySlot = gainDelayPairs.data() + kRails * gainDelayPosition;
+    gainLeft = delaySlot[0];
+    gainRight = delaySlot[1];
+    delaySlot[0] = smoothedLeft;
+    delaySlot[1] = smoothedRight;
 }
 
 void TruePeakStage::process (float& left, float& right, const TruePeakControls& controls) noexcept
@@ -278,19 +383,27 @@ void TruePeakStage::process (float& left, float& right, const TruePeakControls& 
     const float* newestLeft = takeIntoHistory (rails[0], left);
     const float* newestRight = takeIntoHistory (rails[1], right);
     float peakLeft = 0.0f, peakRight = 0.0f;
-#if OSTDSP_DOT_AVX
-    if (factor == 8 && ostdsp::hasAvx)
-        eightPhasePeaks (taps.data(), newestLeft, newestRight, peakLeft, peakRight);
-    else
-#endif
+    // Below the ceiling the estimate cannot change the overshoot, which takes the larger of the
+    // ceiling and the peaks: while both histories are that quiet, it is not worked out.
+    const bool peaksMatter = std::max (largestMagnitude (newestLeft), largestMagnitude (newestRight)) * peakBound
+                             >= controls.ceiling;
+    if (peaksMatter)
     {
-        peakLeft = interpolatedPeak (newestLeft);
-        peakRight = interpolatedPeak (newestRight);
+#if OSTDSP_DOT_AVX
+        if (factor == 8 && ostdsp::hasAvx)
+            eightPhasePeaks (taps.data(), newestLeft, newestRight, peakLeft, peakRight);
+        else
+#endif
+        {
+            peakLeft = interpolatedPeak (newestLeft);
+            peakRight = interpolatedPeak (newestRight);
+        }
     }
-    float gainLeft = railAfterPeak (rails[0], left, peakLeft, controls.ceiling, controls.inverseCeiling,
-                                    controls.releaseCoefficient);
-    float gainRight = railAfterPeak (rails[1], right, peakRight, controls.ceiling, controls.inverseCeiling,
-                                     controls.releaseCoefficient);
+    float gainLeft = railGain (rails[0], left, peakLeft, controls.ceiling, controls.inverseCeiling,
+                               controls.releaseCoefficient);
+    float gainRight = railGain (rails[1], right, peakRight, controls.ceiling, controls.inverseCeiling,
+                                controls.releaseCoefficient);
+    smoothAndDelay (gainLeft, gainRight);
 
     if (hold > 0 && ++holdPosition == hold)
         holdPosition = 0;

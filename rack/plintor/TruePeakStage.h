@@ -35,10 +35,6 @@ public:
     // Sizes and clears everything for sample rate fs.
     void build (double fs);
 
-    // One rail, one sample: takes the channel's newest sample and returns the rail's gain for
-    // the sample that leaves the signal delay now. The shared positions advance in process.
-    float tpRail (int rail, float x, float ceiling, float inverseCeiling, float releaseCoefficient) noexcept;
-
     // One stereo sample through both rails, the link and the signal delay, in place.
     void process (float& left, float& right, const TruePeakControls& controls) noexcept;
 
@@ -60,17 +56,33 @@ private:
         int historyPosition = 0;
         std::array<float, kRawDelay> raw {};
         std::vector<float> holdRing;  // 2 * hold, each overshoot stored twice
+        // The hold's largest value (at least 1) and the ring slot of its newest copy (-1 while
+        // the floor of 1 is the largest); a new overshoot that falls short of it leaves it
+        // standing, so the ring is searched again only when that copy leaves the hold.
+        float heldLargest = 1.0f;
+        int heldLargestSlot = -1;
+        bool heldLargestLeft = false;
         float release = 1.0f;
-        std::vector<float> gainRing;  // 2 * smoothing, each gain stored twice
-        std::vector<float> gainDelayRing;
         std::array<float, kSignalDelay> signal {};
     };
 
     // Stores x as the rail's newest sample; returns where the peak estimate reads it.
     static const float* takeIntoHistory (Rail& rail, float x) noexcept;
-    // The rest of a rail's sample once its interpolated peak is known.
-    float railAfterPeak (Rail& rail, float x, float interpolated, float ceiling, float inverseCeiling,
-                         float releaseCoefficient) noexcept;
+    // The rail's gain for its newest sample once the interpolated peak is known, before the
+    // smoothing.
+    float railGain (Rail& rail, float x, float interpolated, float ceiling, float inverseCeiling,
+                    float releaseCoefficient) noexcept;
+    // The largest overshoot the hold keeps (at least 1), then the newest one joins it.
+    float holdOvershoot (Rail& rail, float overshoot) noexcept;
+    // Both rails' newest gains through the triangular smoothing and the gain delay; each rail's
+    // sum is taken in the same order as one rail alone.
+    void smoothAndDelay (float& gainLeft, float& gainRight) noexcept;
+    // Both rails' triangular sums over the window that ends at the newest pair of gains.
+    void windowSums (const float* newestPair, float gainLeft, float gainRight, float& smoothedLeft,
+                     float& smoothedRight) const noexcept;
+
+    // The largest magnitude among the samples a peak estimate reads.
+    static float largestMagnitude (const float* newest) noexcept;
 
     template <int L>
     float interpolatedPeak (const float* newest) const noexcept;
@@ -82,7 +94,19 @@ private:
     int hold = 0;
     std::vector<float> taps;   // taps[k * factor + p]: phase p, k samples back
     std::vector<float> window; // triangle of smoothing weights summing to 1
+    // No phase's sum can come out above the largest magnitude in its history times this (the
+    // largest sum of any phase's tap magnitudes, with room for the sums' rounding).
+    float peakBound = 0.0f;
     std::array<Rail, kRails> rails;
+    // Both rails' gains side by side, left then right: the smoothing ring (2 * smoothing
+    // pairs, each stored twice) and the gain delay.
+    std::vector<float> gainPairs;
+    std::vector<float> gainDelayPairs;
+    // The last gains and their smoothed values, and for how many samples in a row (up to the
+    // window's length) both gains came in unchanged.
+    std::array<float, kRails> previousGains {};
+    std::array<float, kRails> previousSmoothed {};
+    int steadyGains = 0;
     int holdPosition = 0;
     int gainPosition = 0;
     int rawPosition = 0;

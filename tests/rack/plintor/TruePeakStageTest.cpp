@@ -157,3 +157,27 @@ TEST (TruePeakStage, BelowFiveKilohertzTheSmoothingIsEmptyAndTheOutputSilent)
     EXPECT_EQ (samplePeak (out.left), 0.0f);
     EXPECT_EQ (samplePeak (out.right), 0.0f);
 }
+
+TEST (TruePeakStage, WithoutTheLinkAChannelsOutputIgnoresTheOtherChannelBitForBit)
+{
+    // The two rails share their registers, their quiet-stretch shortcuts (no peak estimate while
+    // both channels are far below the ceiling, no new smoothing sums while both gains rest) and
+    // their hold: the left channel must come out the same beside a silent right channel, which
+    // lets every shortcut run, as beside a loud one, which lets none run.
+    for (const double fs : { 44100.0, 48000.0, 96000.0, 192000.0 })
+    {
+        std::vector<float> left = noise (0.05, 3000, 5);
+        const std::vector<float> sampledUnderTheCeiling = sine (fs / 4, fs, 1.2, 3000, kPi / 4);
+        const std::vector<float> loud = noise (1.6, 2000, 6);
+        left.insert (left.end(), sampledUnderTheCeiling.begin(), sampledUnderTheCeiling.end());
+        left.insert (left.end(), loud.begin(), loud.end());
+        left.insert (left.end(), 4000, 0.02f);
+
+        const std::vector<float> silent (left.size(), 0.0f);
+        const std::vector<float> busy = noise (1.8, static_cast<int> (left.size()), 7);
+        const StereoOut besideSilence = run (fs, left, silent, kThreeMsRelease48k, 0.0f);
+        const StereoOut besideNoise = run (fs, left, busy, kThreeMsRelease48k, 0.0f);
+        for (std::size_t i = 0; i < left.size(); ++i)
+            ASSERT_EQ (besideSilence.left[i], besideNoise.left[i]) << fs << " Hz, sample " << i;
+    }
+}
