@@ -147,13 +147,15 @@ private:
     }
 
     // The channel's taps for `count` samples written at `slots`, its sine moving on as it goes.
-    // The rate redraws read the dither state each sample would see, stepped here on a copy.
+    // The rate redraws read the dither state each sample would see, stepped here on a copy. The
+    // sines come first, on their own, so that one call follows the next.
     static void planTaps(Channel& channel, const int* slots, double depth, double speed, bool noSweep, Tap* taps, int count)
     {
+        std::array<double, kPlanLength> sweeps;
         std::uint32_t ditherState = channel.ditherState;
         for (int i = 0; i < count; ++i)
         {
-            const double sweep = noSweep ? 0.0 : std::sin(channel.flutterPhase);
+            sweeps[static_cast<std::size_t>(i)] = noSweep ? 0.0 : std::sin(channel.flutterPhase);
             channel.flutterPhase += speed * channel.flutterRate;
             if (channel.flutterPhase > detail::kTwoPi)
             {
@@ -161,8 +163,11 @@ private:
                 channel.flutterRate = static_cast<double>(ditherState) / kMaxDitherState * kRateSpan + kRateFloor;
             }
             detail::advanceDither(ditherState);
+        }
 
-            double offset = depth * sweep + depth;
+        for (int i = 0; i < count; ++i)
+        {
+            double offset = depth * sweeps[static_cast<std::size_t>(i)] + depth;
             if (!(offset >= 0.0))
                 offset = 0.0;
             offset = std::min(offset, kMaxOffset);
