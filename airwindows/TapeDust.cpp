@@ -69,6 +69,9 @@ private:
         double offset;
     };
 
+    // Samples whose draws are taken at a time.
+    static constexpr int kDrawLength = 128;
+
     template <typename Sample>
     void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
     {
@@ -88,15 +91,22 @@ private:
         Sample* outL = outputs[0];
         Sample* outR = outputs[1];
 
+        // The draws of a stretch of samples are taken at once, left and right in turn as the
+        // samples take them.
+        std::array<int, 2 * kDrawLength> draws;
         for (int i = 0; i < sampleFrames; ++i)
         {
+            const int drawn = i % kDrawLength;
+            if (drawn == 0)
+                detail::rand(draws.data(), 2 * std::min(kDrawLength, sampleFrames - i));
+
             const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
             const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
             remember(left, dryL);
             remember(right, dryR);
 
-            const double drawL = detail::rand() / kRandMax;
-            const double drawR = detail::rand() / kRandMax;
+            const double drawL = draws[static_cast<std::size_t>(2 * drawn)] / kRandMax;
+            const double drawR = draws[static_cast<std::size_t>(2 * drawn + 1)] / kRandMax;
             // The noise alternates its sign every sample, on both channels alike.
             const double sign = flip ? -1.0 : 1.0;
             flip = !flip;
