@@ -141,7 +141,8 @@ private:
                     wetR = dryR * (1.0 - wet) + wetR * wet;
                 }
 
-                detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[frame], outR[frame]);
+                detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[frame],
+                                             outR[frame]);
             }
         }
     }
@@ -149,7 +150,8 @@ private:
     // The channel's taps for `count` samples written at `slots`, its sine moving on as it goes.
     // The rate redraws read the dither state each sample would see, stepped here on a copy. The
     // sines come first, on their own, so that one call follows the next.
-    static void planTaps(Channel& channel, const int* slots, double depth, double speed, bool noSweep, Tap* taps, int count)
+    static void planTaps(Channel& channel, const int* slots, double depth, double speed, bool noSweep, Tap* taps,
+                         int count)
     {
         std::array<double, kPlanLength> sweeps;
         std::uint32_t ditherState = channel.ditherState;

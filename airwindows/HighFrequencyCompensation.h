@@ -32,8 +32,10 @@ public:
             evenSum = evenSum - slope;
             result = oddSum;
         }
-        oddSum = (oddSum - (oddSum - evenSum) * ostrel::laneConstant<Value>(kPullReciprocal)) / ostrel::laneConstant<Value>(kLeak);
-        evenSum = (evenSum - (evenSum - oddSum) * ostrel::laneConstant<Value>(kPullReciprocal)) / ostrel::laneConstant<Value>(kLeak);
+        const Value pull = ostrel::laneConstant<Value>(kPullReciprocal);
+        const Value leak = ostrel::laneConstant<Value>(kLeak);
+        oddSum = (oddSum - (oddSum - evenSum) * pull) / leak;
+        evenSum = (evenSum - (evenSum - oddSum) * pull) / leak;
         previous = dry;
         return result;
     }

@@ -165,9 +165,9 @@ void SvfEqNode::setTypeInternal(int newType)
 
 bool SvfEqNode::glideSettled() const
 {
-    return sameBits(glideStep(running.m0, target.m0), running.m0) && sameBits(glideStep(running.m1, target.m1), running.m1)
-           && sameBits(glideStep(running.m2, target.m2), running.m2) && sameBits(glideStep(running.a1, target.a1), running.a1)
-           && sameBits(glideStep(running.a2, target.a2), running.a2) && sameBits(glideStep(running.a3, target.a3), running.a3);
+    const auto stays = [](double now, double goal) { return sameBits(glideStep(now, goal), now); };
+    return stays(running.m0, target.m0) && stays(running.m1, target.m1) && stays(running.m2, target.m2)
+           && stays(running.a1, target.a1) && stays(running.a2, target.a2) && stays(running.a3, target.a3);
 }
 
 void SvfEqNode::processSeries(SvfEqNode* const* bands, int numBands, float* left, float* right, int numSamples)

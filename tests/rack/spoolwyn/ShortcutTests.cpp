@@ -52,7 +52,8 @@ void fillSignal(std::vector<float>& left, std::vector<float>& right)
 void expectSameBits(const std::vector<float>& actual, const std::vector<float>& expected, const std::string& what)
 {
     for (std::size_t i = 0; i < expected.size(); ++i)
-        ASSERT_EQ(bitsOf(actual[i]), bitsOf(expected[i])) << what << " sample " << i << ": " << actual[i] << " against " << expected[i];
+        ASSERT_EQ(bitsOf(actual[i]), bitsOf(expected[i]))
+            << what << " sample " << i << ": " << actual[i] << " against " << expected[i];
 }
 
 // One band as the plain loop runs it: every coefficient glides every sample, in double.
