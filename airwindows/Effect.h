@@ -92,6 +92,8 @@ public:
 
     // The next value, 0 to 32767.
     int next();
+    // The next `count` values, in order, as `count` calls of next() give them.
+    void fill(int* values, int count);
 
 private:
     std::mt19937 engine;
@@ -114,6 +116,8 @@ private:
 // The next value, 0 to 32767, of this thread's current generator, or of this thread's own
 // fallback generator (seeded with 0) outside any scope.
 int rand();
+// The next `count` values of rand(), in order, taken at once.
+void rand(int* values, int count);
 
 } // namespace detail
 

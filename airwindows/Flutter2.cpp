@@ -73,6 +73,18 @@ private:
         std::uint32_t ditherState = 0;
     };
 
+    // Where one sample reads the delay line: two neighbouring slots and the share of the
+    // farther one.
+    struct Tap
+    {
+        int near;
+        int far;
+        double fraction;
+    };
+
+    // Samples planned at a time.
+    static constexpr int kPlanLength = 128;
+
     template <typename Sample>
     void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
     {
@@ -93,52 +105,88 @@ private:
         Sample* outL = outputs[0];
         Sample* outR = outputs[1];
 
-        for (int i = 0; i < sampleFrames; ++i)
+        // The write position, the sine and its rate redraws never depend on the audio (the
+        // dither state steps once a sample whatever it is), so a stretch of samples has its
+        // reading taps planned first, the sines back to back, and the audio then runs through
+        // them without a call in its way.
+        std::array<int, kPlanLength> slots;
+        std::array<Tap, kPlanLength> leftTaps;
+        std::array<Tap, kPlanLength> rightTaps;
+        for (int start = 0; start < sampleFrames; start += kPlanLength)
         {
-            const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
-            const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
-
-            if (writePos < 0 || writePos > kRingSize - 1)
-                writePos = kRingSize - 1;
-
-            double wetL = wobble(left, dryL, depth, speed, noSweep);
-            double wetR = wobble(right, dryR, depth, speed, noSweep);
-            --writePos;
-
-            if (!fullyWet)
+            const int count = std::min(kPlanLength, sampleFrames - start);
+            for (int i = 0; i < count; ++i)
             {
-                wetL = dryL * (1.0 - wet) + wetL * wet;
-                wetR = dryR * (1.0 - wet) + wetR * wet;
+                if (writePos < 0 || writePos > kRingSize - 1)
+                    writePos = kRingSize - 1;
+                slots[static_cast<std::size_t>(i)] = writePos;
+                --writePos;
             }
+            planTaps(left, slots.data(), depth, speed, noSweep, leftTaps.data(), count);
+            planTaps(right, slots.data(), depth, speed, noSweep, rightTaps.data(), count);
 
-            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[i], outR[i]);
+            for (int i = 0; i < count; ++i)
+            {
+                const auto at = static_cast<std::size_t>(i);
+                const auto frame = static_cast<std::size_t>(start + i);
+                const double dryL = detail::readInput(static_cast<double>(inL[frame]), left.ditherState);
+                const double dryR = detail::readInput(static_cast<double>(inR[frame]), right.ditherState);
+
+                double wetL = readTap(left, slots[at], dryL, leftTaps[at]);
+                double wetR = readTap(right, slots[at], dryR, rightTaps[at]);
+
+                if (!fullyWet)
+                {
+                    wetL = dryL * (1.0 - wet) + wetL * wet;
+                    wetR = dryR * (1.0 - wet) + wetR * wet;
+                }
+
+                detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[frame],
+                                             outR[frame]);
+            }
         }
     }
 
-    double wobble(Channel& channel, double dry, double depth, double speed, bool noSweep) const
+    // The channel's taps for `count` samples written at `slots`, its sine moving on as it goes.
+    // The rate redraws read the dither state each sample would see, stepped here on a copy. The
+    // sines come first, on their own, so that one call follows the next.
+    static void planTaps(Channel& channel, const int* slots, double depth, double speed, bool noSweep, Tap* taps,
+                         int count)
     {
-        channel.delay[static_cast<std::size_t>(writePos)] = dry;
-
-        const double sweep = noSweep ? 0.0 : std::sin(channel.flutterPhase);
-        channel.flutterPhase += speed * channel.flutterRate;
-        if (channel.flutterPhase > detail::kTwoPi)
+        std::array<double, kPlanLength> sweeps;
+        std::uint32_t ditherState = channel.ditherState;
+        for (int i = 0; i < count; ++i)
         {
-            channel.flutterPhase -= detail::kTwoPi;
-            channel.flutterRate = static_cast<double>(channel.ditherState) / kMaxDitherState * kRateSpan + kRateFloor;
+            sweeps[static_cast<std::size_t>(i)] = noSweep ? 0.0 : std::sin(channel.flutterPhase);
+            channel.flutterPhase += speed * channel.flutterRate;
+            if (channel.flutterPhase > detail::kTwoPi)
+            {
+                channel.flutterPhase -= detail::kTwoPi;
+                channel.flutterRate = static_cast<double>(ditherState) / kMaxDitherState * kRateSpan + kRateFloor;
+            }
+            detail::advanceDither(ditherState);
         }
 
-        double offset = depth * sweep + depth;
-        if (!(offset >= 0.0))
-            offset = 0.0;
-        offset = std::min(offset, kMaxOffset);
+        for (int i = 0; i < count; ++i)
+        {
+            double offset = depth * sweeps[static_cast<std::size_t>(i)] + depth;
+            if (!(offset >= 0.0))
+                offset = 0.0;
+            offset = std::min(offset, kMaxOffset);
 
-        const double whole = std::floor(offset);
-        const double fraction = offset - whole;
-        const int count = writePos + static_cast<int>(whole);
-        const int near = count > kRingSize - 1 ? count - kRingSize : count;
-        const int far = count + 1 > kRingSize - 1 ? count + 1 - kRingSize : count + 1;
-        return (1.0 - fraction) * channel.delay[static_cast<std::size_t>(near)]
-               + fraction * channel.delay[static_cast<std::size_t>(far)];
+            const double whole = std::floor(offset);
+            const int behind = slots[i] + static_cast<int>(whole);
+            taps[i].near = behind > kRingSize - 1 ? behind - kRingSize : behind;
+            taps[i].far = behind + 1 > kRingSize - 1 ? behind + 1 - kRingSize : behind + 1;
+            taps[i].fraction = offset - whole;
+        }
+    }
+
+    static double readTap(Channel& channel, int slot, double dry, const Tap& tap)
+    {
+        channel.delay[static_cast<std::size_t>(slot)] = dry;
+        return (1.0 - tap.fraction) * channel.delay[static_cast<std::size_t>(tap.near)]
+               + tap.fraction * channel.delay[static_cast<std::size_t>(tap.far)];
     }
 
     Channel left;

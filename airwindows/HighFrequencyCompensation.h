@@ -32,14 +32,19 @@ public:
             evenSum = evenSum - slope;
             result = oddSum;
         }
-        oddSum = (oddSum - (oddSum - evenSum) / ostrel::laneConstant<Value>(kPull)) / ostrel::laneConstant<Value>(kLeak);
-        evenSum = (evenSum - (evenSum - oddSum) / ostrel::laneConstant<Value>(kPull)) / ostrel::laneConstant<Value>(kLeak);
+        const Value pull = ostrel::laneConstant<Value>(kPullReciprocal);
+        const Value leak = ostrel::laneConstant<Value>(kLeak);
+        oddSum = (oddSum - (oddSum - evenSum) * pull) / leak;
+        evenSum = (evenSum - (evenSum - oddSum) * pull) / leak;
         previous = dry;
         return result;
     }
 
 private:
     static constexpr double kPull = 256.0;
+    // The pull is a power of two: dividing by it and multiplying by its reciprocal give the same
+    // bits (both scale exactly, then round once), and the product does not hold up the next step.
+    static constexpr double kPullReciprocal = 1.0 / kPull;
     static constexpr double kLeak = 1.0001;
 
     Value previous {};

@@ -16,6 +16,15 @@ std::uint32_t foldSeed(std::uint64_t seed)
 
 constexpr std::uint32_t kFifteenBits = 0x7fff;
 
+Random& currentOrFallback()
+{
+    if (current != nullptr)
+        return *current;
+
+    thread_local Random outside(0);
+    return outside;
+}
+
 } // namespace
 
 Random::Random(std::uint64_t seed)
@@ -33,6 +42,12 @@ int Random::next()
     return static_cast<int>(engine() & kFifteenBits);
 }
 
+void Random::fill(int* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+        values[i] = static_cast<int>(engine() & kFifteenBits);
+}
+
 RandomScope::RandomScope(Random& random) : previous(current)
 {
     current = &random;
@@ -45,11 +60,12 @@ RandomScope::~RandomScope()
 
 int rand()
 {
-    if (current != nullptr)
-        return current->next();
+    return currentOrFallback().next();
+}
 
-    thread_local Random outside(0);
-    return outside.next();
+void rand(int* values, int count)
+{
+    currentOrFallback().fill(values, count);
 }
 
 } // namespace ostrel::airwindows::detail

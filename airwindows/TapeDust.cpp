@@ -6,6 +6,7 @@
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
 #include "airwindows/QuickDither.h"
+#include "core/StereoPair.h"
 
 #include <algorithm>
 #include <array>
@@ -13,6 +14,8 @@
 
 namespace ostrel::airwindows::fx_TapeDust
 {
+
+using ostrel::StereoPair;
 
 namespace
 {
@@ -69,6 +72,9 @@ private:
         double offset;
     };
 
+    // Samples whose draws are taken at a time.
+    static constexpr int kDrawLength = 128;
+
     template <typename Sample>
     void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
     {
@@ -79,6 +85,9 @@ private:
         const double wet = parameter(kDryWet);
         const double dry = 1.0 - wet;
         const bool mixesDry = parameters[kDryWet] < 1.0f;
+        // With a finite range every averaging length lies between 1 and a finite bound, which
+        // the two-lane smear needs; anything else takes the channels one at a time.
+        const bool sideBySide = std::isfinite(block.range);
 
         if (sampleFrames < 1)
             return;
@@ -88,21 +97,39 @@ private:
         Sample* outL = outputs[0];
         Sample* outR = outputs[1];
 
+        // The draws of a stretch of samples are taken at once, left and right in turn as the
+        // samples take them.
+        std::array<int, 2 * kDrawLength> draws;
         for (int i = 0; i < sampleFrames; ++i)
         {
+            const int drawn = i % kDrawLength;
+            if (drawn == 0)
+                detail::rand(draws.data(), 2 * std::min(kDrawLength, sampleFrames - i));
+
             const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
             const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
             remember(left, dryL);
             remember(right, dryR);
 
-            const double drawL = detail::rand() / kRandMax;
-            const double drawR = detail::rand() / kRandMax;
+            const double drawL = draws[static_cast<std::size_t>(2 * drawn)] / kRandMax;
+            const double drawR = draws[static_cast<std::size_t>(2 * drawn + 1)] / kRandMax;
             // The noise alternates its sign every sample, on both channels alike.
             const double sign = flip ? -1.0 : 1.0;
             flip = !flip;
 
-            double wetL = smear(left, drawL, sign, block);
-            double wetR = smear(right, drawR, sign, block);
+            double wetL = 0.0;
+            double wetR = 0.0;
+            if (sideBySide)
+            {
+                const StereoPair wetBoth = smearBoth(StereoPair(drawL, drawR), sign, block);
+                wetL = wetBoth.left();
+                wetR = wetBoth.right();
+            }
+            else
+            {
+                wetL = smear(left, drawL, sign, block);
+                wetR = smear(right, drawR, sign, block);
+            }
             if (mixesDry)
             {
                 wetL = wetL * wet + dryL * dry;
@@ -149,6 +176,43 @@ private:
             if (!detail::sameBits(weights[at], weights[at - 1]))
                 share = weights[at] / depth;
             sum += history[at] * share;
+        }
+        return sum;
+    }
+
+    // smear() on both channels at once, each lane the arithmetic of one channel, for averaging
+    // lengths of at least 1 and finite. The weights then run 1, ..., 1, the length's fraction,
+    // 0, ... (every step of the running remainder is exact), so the shares are its reciprocal,
+    // the fraction over the length and zero: two divisions for both channels, and each tap
+    // takes the share its weight has.
+    StereoPair smearBoth(StereoPair draw, double sign, const BlockSettings& block) const
+    {
+        const auto one = StereoPair::both(1.0);
+        const auto zero = StereoPair::both(0.0);
+        const auto historyAt = [this](int k) {
+            const auto at = static_cast<std::size_t>(k);
+            return StereoPair(left.history[at], right.history[at]);
+        };
+
+        const StereoPair depth = draw * StereoPair::both(block.range) + StereoPair::both(block.offset);
+        StereoPair noise = (one - abs(historyAt(0) - historyAt(1))) * StereoPair::both(block.fuzz) * draw;
+        // The noise is finite: times -1 is its negation, bit for bit.
+        if (sign < 0.0)
+            noise = noise * StereoPair::both(-1.0);
+
+        const StereoPair whole(std::floor(depth.left()), std::floor(depth.right()));
+        const StereoPair fullShare = one / depth;
+        const StereoPair fractionShare = (depth - whole) / depth;
+
+        StereoPair sum = noise + historyAt(0) * fullShare;
+        for (int k = 1; k < kTaps; ++k)
+        {
+            const auto tap = StereoPair::both(static_cast<double>(k));
+            const auto nextTap = StereoPair::both(static_cast<double>(k + 1));
+            // Tap k has a full weight while k + 1 fits in the length, the fraction where k
+            // still does, and none beyond.
+            const StereoPair share = ifAbove(nextTap, depth, ifAbove(depth, tap, fractionShare, zero), fullShare);
+            sum = sum + historyAt(k) * share;
         }
         return sum;
     }

@@ -16,6 +16,8 @@
 namespace ostrel::airwindows::fx_Vibrato
 {
 
+using ostrel::StereoPair;
+
 namespace
 {
 
@@ -80,9 +82,21 @@ private:
     struct Channel
     {
         std::array<double, kLineStorage> delay {};
-        detail::HighFrequencyCompensation compensation;
         std::uint32_t ditherState = 0;
     };
+
+    // Where one sample reads the lines, the same for both channels: the first of three slots,
+    // and the share of the farther ones.
+    struct Tap
+    {
+        int writeSlot;
+        int readSlot;
+        double fraction;
+        bool even;
+    };
+
+    // Samples planned at a time.
+    static constexpr int kPlanLength = 128;
 
     template <typename Sample>
     void processBlock(Sample** inputs, Sample** outputs, int sampleFrames)
@@ -95,44 +109,93 @@ private:
         const double fmSpeed = std::pow(parameter(kFmSpeed) + kSpeedFloor, 6.0);
         const double fmDepth = std::pow(parameter(kFmDepth), 3.0) / std::sqrt(fmSpeed);
         const double wet = wetFor(parameter(kInvWet));
-        // A depth of +0 puts every read at offset +0: any finite sine times +0, plus +0, is +0.
-        const bool noSweep = detail::isPositiveZero(depth);
-        // Without FM (depth 0) a finite FM sine adds a zero to the speed, which leaves any speed
-        // but zero as it is; only the FM phase has to be finite, the FM speed is checked here.
-        const bool steadySpeed = fmDepth == 0.0 && speed != 0.0 && std::isfinite(fmSpeed);
+        const Sweep sweep {speed, depth, fmSpeed, fmDepth,
+                           // A depth of +0 puts every read at offset +0: any finite sine times +0,
+                           // plus +0, is +0.
+                           detail::isPositiveZero(depth),
+                           // Without FM (depth 0) a finite FM sine adds a zero to the speed, which
+                           // leaves any speed but zero as it is; only the FM phase has to be
+                           // finite, the FM speed is checked here.
+                           fmDepth == 0.0 && speed != 0.0 && std::isfinite(fmSpeed)};
 
         const Sample* inL = inputs[0];
         const Sample* inR = inputs[1];
         Sample* outL = outputs[0];
         Sample* outR = outputs[1];
 
-        for (int i = 0; i < sampleFrames; ++i)
+        // The sweep, the write position and the even/odd flip never depend on the audio, so a
+        // stretch of samples has its taps planned first, the sines back to back, and the audio
+        // then runs through them, both channels side by side, without a call in its way.
+        std::array<Tap, kPlanLength> taps;
+        // A local copy of the compensation's sums stays in registers: the member would go to
+        // memory and back every sample, the lines' writes being doubles as well.
+        auto boost = compensation;
+        for (int start = 0; start < sampleFrames; start += kPlanLength)
         {
-            const double dryL = detail::readInput(static_cast<double>(inL[i]), left.ditherState);
-            const double dryR = detail::readInput(static_cast<double>(inR[i]), right.ditherState);
+            const int count = std::min(kPlanLength, sampleFrames - start);
+            planTaps(sweep, taps.data(), count);
 
+            for (int i = 0; i < count; ++i)
+            {
+                const auto& tap = taps[static_cast<std::size_t>(i)];
+                const auto frame = static_cast<std::size_t>(start + i);
+                const double dryL = detail::readInput(static_cast<double>(inL[frame]), left.ditherState);
+                const double dryR = detail::readInput(static_cast<double>(inR[frame]), right.ditherState);
+                const StereoPair dry(dryL, dryR);
+
+                const StereoPair line = dry + boost.boost(dry, tap.even);
+                write(left, tap.writeSlot, line.left());
+                write(right, tap.writeSlot, line.right());
+                const StereoPair wetBoth = read(tap.readSlot, tap.fraction);
+                double wetL = wetBoth.left();
+                double wetR = wetBoth.right();
+
+                if (wet != 1.0)
+                {
+                    wetL = dryL * (1.0 - std::fabs(wet)) + wetL * wet;
+                    wetR = dryR * (1.0 - std::fabs(wet)) + wetR * wet;
+                }
+
+                detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[frame],
+                                             outR[frame]);
+            }
+        }
+        compensation = boost;
+    }
+
+    struct Sweep
+    {
+        double speed;
+        double depth;
+        double fmSpeed;
+        double fmDepth;
+        bool noSweep;
+        bool steadySpeed;
+    };
+
+    // The next `count` samples' taps, the sweep's phases, the write position and the flip moving
+    // on as they go.
+    void planTaps(const Sweep& sweep, Tap* taps, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
             if (writePos < 1 || writePos > kLoop)
                 writePos = kLoop;
-            write(left, dryL + left.compensation.boost(dryL, flip));
-            write(right, dryR + right.compensation.boost(dryR, flip));
 
             double offset = 0.0;
-            if (!(noSweep && std::isfinite(lfoPhase)))
-                offset = std::sin(lfoPhase) * depth + depth;
+            if (!(sweep.noSweep && std::isfinite(lfoPhase)))
+                offset = std::sin(lfoPhase) * sweep.depth + sweep.depth;
             if (!(offset >= 0.0))
                 offset = 0.0;
             offset = std::min(offset, kMaxOffset);
             const double whole = std::floor(offset);
-            const double fraction = offset - whole;
-            const int readPos = writePos + static_cast<int>(whole);
-            double wetL = read(left, readPos, fraction);
-            double wetR = read(right, readPos, fraction);
+            taps[i] = Tap {writePos, writePos + static_cast<int>(whole), offset - whole, flip};
 
-            if (steadySpeed && std::isfinite(fmPhase))
-                lfoPhase += speed;
+            if (sweep.steadySpeed && std::isfinite(fmPhase))
+                lfoPhase += sweep.speed;
             else
-                lfoPhase += std::sin(fmPhase) * fmSpeed * fmDepth + speed;
-            fmPhase += fmSpeed;
+                lfoPhase += std::sin(fmPhase) * sweep.fmSpeed * sweep.fmDepth + sweep.speed;
+            fmPhase += sweep.fmSpeed;
             if (lfoPhase > detail::kTwoPi)
                 lfoPhase -= detail::kTwoPi;
             if (lfoPhase < 0.0)
@@ -142,36 +205,31 @@ private:
 
             flip = !flip;
             --writePos;
-
-            if (wet != 1.0)
-            {
-                wetL = dryL * (1.0 - std::fabs(wet)) + wetL * wet;
-                wetR = dryR * (1.0 - std::fabs(wet)) + wetR * wet;
-            }
-
-            detail::writeOutputs<Sample>(wetL, wetR, left.ditherState, right.ditherState, outL[i], outR[i]);
         }
     }
 
-    void write(Channel& channel, double x) const
+    static void write(Channel& channel, int slot, double x)
     {
-        channel.delay[static_cast<std::size_t>(writePos)] = x;
-        channel.delay[static_cast<std::size_t>(writePos + kLoop)] = x;
+        channel.delay[static_cast<std::size_t>(slot)] = x;
+        channel.delay[static_cast<std::size_t>(slot + kLoop)] = x;
     }
 
-    static double read(const Channel& channel, int position, double fraction)
+    // Both channels' reads at once, each lane the arithmetic of one channel.
+    StereoPair read(int position, double fraction) const
     {
         const auto index = static_cast<std::size_t>(position);
-        const double a = channel.delay[index];
-        const double b = channel.delay[index + 1];
-        const double c = channel.delay[index + 2];
-        double y = ((1.0 - fraction) * a + b) + fraction * c;
-        y += ((a - b) - (b - c)) / kInterpolationCorrection;
-        return y * 0.5;
+        const StereoPair a(left.delay[index], right.delay[index]);
+        const StereoPair b(left.delay[index + 1], right.delay[index + 1]);
+        const StereoPair c(left.delay[index + 2], right.delay[index + 2]);
+        const auto share = StereoPair::both(fraction);
+        StereoPair y = ((StereoPair::both(1.0) - share) * a + b) + share * c;
+        y = y + ((a - b) - (b - c)) / StereoPair::both(kInterpolationCorrection);
+        return y * StereoPair::both(0.5);
     }
 
     Channel left;
     Channel right;
+    detail::BasicHighFrequencyCompensation<StereoPair> compensation;
     int writePos = 0;
     double lfoPhase = detail::kPi / 2.0;
     double fmPhase = detail::kPi / 2.0;

@@ -4,6 +4,14 @@
 
 namespace spoolwyn::net
 {
+namespace
+{
+    float flushed(float state)
+    {
+        return std::fabs(state) <= BiquadNode::kStateFloor ? 0.0f : state;
+    }
+} // namespace
+
 void BiquadNode::updateCoefficients(double rate, double frequencyHz, double, double)
 {
     if (type == lowPass)
@@ -47,23 +55,28 @@ void BiquadNode::processSamples(float* left, float* right, int numSamples)
     if (! valid)
         return;
 
-    float* channels[2] = { left, right };
-    for (int ch = 0; ch < 2; ++ch)
+    // Both channels in one loop: their filters are independent, so the processor works on the
+    // two chains of dependent steps at once.
+    float leftS1 = z1[0], leftS2 = z2[0];
+    float rightS1 = z1[1], rightS2 = z2[1];
+    for (int i = 0; i < numSamples; ++i)
     {
-        float* data = channels[ch];
-        float s1 = z1[ch];
-        float s2 = z2[ch];
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float x = data[i];
-            const float y = b0 * x + s1;
-            s1 = b1 * x - a1 * y + s2;
-            s2 = b2 * x - a2 * y;
-            data[i] = y;
-        }
-        z1[ch] = std::fabs(s1) <= kStateFloor ? 0.0f : s1;
-        z2[ch] = std::fabs(s2) <= kStateFloor ? 0.0f : s2;
+        const float leftX = left[i];
+        const float leftY = b0 * leftX + leftS1;
+        leftS1 = b1 * leftX - a1 * leftY + leftS2;
+        leftS2 = b2 * leftX - a2 * leftY;
+        left[i] = leftY;
+
+        const float rightX = right[i];
+        const float rightY = b0 * rightX + rightS1;
+        rightS1 = b1 * rightX - a1 * rightY + rightS2;
+        rightS2 = b2 * rightX - a2 * rightY;
+        right[i] = rightY;
     }
+    z1[0] = flushed(leftS1);
+    z2[0] = flushed(leftS2);
+    z1[1] = flushed(rightS1);
+    z2[1] = flushed(rightS2);
 }
 
 } // namespace spoolwyn::net

@@ -28,6 +28,10 @@ public:
     double slope = 1.0;
     double kneeDb = 0.0;
     double envelopeDb = kEnvelopeBias;
+
+private:
+    // The largest peak whose level certainly lies under the knee, or -1 when the floor does not.
+    double quietPeak() const;
 };
 
 } // namespace spoolwyn::net

@@ -140,13 +140,19 @@ void FilterShell::reset()
     resetState();
 }
 
-void FilterShell::process(float* left, float* right, int numSamples)
+bool FilterShell::beginBlock()
 {
     if (! filterOn)
-        return;
+        return false;
     update();
     running = true;
-    processSamples(left, right, numSamples);
+    return true;
+}
+
+void FilterShell::process(float* left, float* right, int numSamples)
+{
+    if (beginBlock())
+        processSamples(left, right, numSamples);
 }
 
 } // namespace spoolwyn::net

@@ -36,6 +36,9 @@ public:
     void prepare(double rate) override;
     void reset() override;
     void process(float* left, float* right, int numSamples) override;
+    // The part of process() before the samples: takes this block's glide steps and coefficients.
+    // False when the filter is off and leaves the audio alone.
+    bool beginBlock();
 
     // Frequency in Hz, gain in dB, type as the concrete filter reads it.
     void configure(double frequencyHz, double qValue, double gainDb, int type);

@@ -86,15 +86,26 @@ BiquadNode* SpoolwynEngine::biq(double frequency, int type)
     return filter;
 }
 
+// Neighbouring state-variable bands go into one series, which runs them faster than a chain.
 template <typename Table>
 SoftBypass* SpoolwynEngine::speedEq(const Table& filters)
 {
     auto* group = sb({}, false);
+    net::SvfSeries* series = nullptr;
     for (const auto& f : filters)
     {
-        net::Node* node = isBiquad(f.band) ? static_cast<net::Node*>(biq(f.frequency, bandType(f.band)))
-                                           : static_cast<net::Node*>(svf(f.frequency, f.q, f.gainDb, bandType(f.band), false));
-        group->inner.children.push_back(node);
+        if (isBiquad(f.band))
+        {
+            group->inner.children.push_back(biq(f.frequency, bandType(f.band)));
+            series = nullptr;
+            continue;
+        }
+        if (series == nullptr)
+        {
+            series = mk<net::SvfSeries>();
+            group->inner.children.push_back(series);
+        }
+        series->add(svf(f.frequency, f.q, f.gainDb, bandType(f.band), false));
     }
     return group;
 }

@@ -11,6 +11,7 @@
 #include "Shapers.h"
 #include "SoftBypass.h"
 #include "SvfEqNode.h"
+#include "SvfSeries.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,7 +1,10 @@
 #include "SvfEqNode.h"
 
+#include "core/StereoPair.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #define SPOOLWYN_SVF_SSE2 1
@@ -15,6 +18,90 @@ namespace spoolwyn::net
 namespace
 {
     constexpr double kFloorDb = -100.0;
+
+    // Settled bands share one pass over the block in groups of this many: enough independent
+    // chains of dependent steps to keep the processor busy, few enough that their states and
+    // coefficients stay in registers.
+    constexpr int kBandsPerPass = 3;
+
+    constexpr double kKeep = SvfEqNode::kCoefficientGlide;
+    constexpr double kTake = 1.0 - SvfEqNode::kCoefficientGlide;
+
+    double glideStep(double running, double target)
+    {
+        return kKeep * running + kTake * target;
+    }
+
+    bool sameBits(double a, double b)
+    {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    }
+
+    // A group of settled bands in series, each sample through all of them before the next: each
+    // band does exactly the arithmetic of the gliding loop on its fixed coefficients, and hands
+    // the next band the float the buffer would have held.
+    template <int kBands>
+    void runSettled(SvfEqNode* const* bands, float* left, float* right, int numSamples)
+    {
+        using ostrel::StereoFloatPair;
+        using ostrel::StereoPair;
+
+        StereoPair m0[kBands], m1[kBands], m2[kBands], a1[kBands], a2[kBands], a3[kBands];
+        StereoPair ic1[kBands], ic2[kBands];
+        for (int b = 0; b < kBands; ++b)
+        {
+            const auto& c = bands[b]->running;
+            m0[b] = StereoPair::both(c.m0);
+            m1[b] = StereoPair::both(c.m1);
+            m2[b] = StereoPair::both(c.m2);
+            a1[b] = StereoPair::both(c.a1);
+            a2[b] = StereoPair::both(c.a2);
+            a3[b] = StereoPair::both(c.a3);
+            ic1[b] = StereoPair::load(bands[b]->ic1eq);
+            ic2[b] = StereoPair::load(bands[b]->ic2eq);
+        }
+        const auto two = StereoPair::both(2.0);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            auto x = StereoPair(static_cast<double>(left[i]), static_cast<double>(right[i]));
+            float pair[2] = {};
+            for (int b = 0; b < kBands; ++b)
+            {
+                const auto e3 = x - ic2[b];
+                const auto e1 = a1[b] * ic1[b] + a2[b] * e3;
+                const auto e2 = ic2[b] + a2[b] * ic1[b] + a3[b] * e3;
+                const auto y = m0[b] * x + m1[b] * e1 + m2[b] * e2;
+                ic1[b] = two * e1 - ic1[b];
+                ic2[b] = two * e2 - ic2[b];
+                const auto out = y.narrow();
+                if (b + 1 < kBands)
+                    x = StereoPair(out);
+                else
+                    out.store(pair);
+            }
+            left[i] = pair[0];
+            right[i] = pair[1];
+        }
+
+        for (int b = 0; b < kBands; ++b)
+        {
+            ic1[b].store(bands[b]->ic1eq);
+            ic2[b].store(bands[b]->ic2eq);
+        }
+    }
+
+    void runSettledGroup(SvfEqNode* const* bands, int numBands, float* left, float* right, int numSamples)
+    {
+        static_assert(kBandsPerPass == 3, "one pass routine per group size");
+        switch (numBands)
+        {
+            case 1: runSettled<1>(bands, left, right, numSamples); break;
+            case 2: runSettled<2>(bands, left, right, numSamples); break;
+            case 3: runSettled<3>(bands, left, right, numSamples); break;
+            default: break;
+        }
+    }
 } // namespace
 
 void SvfEqNode::updateCoefficients(double rate, double frequencyHz, double qValue, double linearGain)
@@ -76,10 +163,47 @@ void SvfEqNode::setTypeInternal(int newType)
     type = newType;
 }
 
+bool SvfEqNode::glideSettled() const
+{
+    const auto stays = [](double now, double goal) { return sameBits(glideStep(now, goal), now); };
+    return stays(running.m0, target.m0) && stays(running.m1, target.m1) && stays(running.m2, target.m2)
+           && stays(running.a1, target.a1) && stays(running.a2, target.a2) && stays(running.a3, target.a3);
+}
+
+void SvfEqNode::processSeries(SvfEqNode* const* bands, int numBands, float* left, float* right, int numSamples)
+{
+    SvfEqNode* group[kBandsPerPass] = {};
+    int grouped = 0;
+    for (int b = 0; b < numBands; ++b)
+    {
+        if (bands[b]->glideSettled())
+        {
+            group[grouped++] = bands[b];
+            if (grouped == kBandsPerPass)
+            {
+                runSettledGroup(group, grouped, left, right, numSamples);
+                grouped = 0;
+            }
+            continue;
+        }
+        runSettledGroup(group, grouped, left, right, numSamples);
+        grouped = 0;
+        bands[b]->processSamples(left, right, numSamples);
+    }
+    runSettledGroup(group, grouped, left, right, numSamples);
+}
+
 void SvfEqNode::processSamples(float* left, float* right, int numSamples)
 {
-    constexpr double keep = kCoefficientGlide;
-    constexpr double take = 1.0 - kCoefficientGlide;
+    SvfEqNode* const self = this;
+    if (glideSettled())
+    {
+        runSettledGroup(&self, 1, left, right, numSamples);
+        return;
+    }
+
+    constexpr double keep = kKeep;
+    constexpr double take = kTake;
 
 #if SPOOLWYN_SVF_SSE2
     // Left and right side by side in one register: each lane does exactly the arithmetic of the

@@ -30,6 +30,16 @@ public:
     void setTypeInternal(int newType) override;
     void processSamples(float* left, float* right, int numSamples) override;
 
+    // Whether one more glide step would leave every running coefficient as it is, bit for bit:
+    // the glide has ended, and the band runs on fixed coefficients until its target moves.
+    bool glideSettled() const;
+
+    // The bands one after another on the block, each past its beginBlock(): the same samples as
+    // processSamples() on each band in turn. Settled bands take each sample a few bands at a
+    // time, so that each band's chain of dependent steps overlaps the others' instead of running
+    // alone over the whole block.
+    static void processSeries(SvfEqNode* const* bands, int numBands, float* left, float* right, int numSamples);
+
     struct Coefficients
     {
         double m0 = 0.0, m1 = 0.0, m2 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0;

@@ -75,7 +75,9 @@ void expectChannelsIndependent(const IndependenceCase& c)
 }
 
 // TapeDelay2: 0 Time, 1 Regen, 2 Freq, 3 Reso, 4 Flutter, 5 Dry/Wet. ChorusEnsemble: 0 Speed,
-// 1 Range, 2 Dry/Wet. DeBess: 0 Intense, 1 Sharp, 2 Depth, 3 Filter, 4 Sense.
+// 1 Range, 2 Dry/Wet. DeBess: 0 Intense, 1 Sharp, 2 Depth, 3 Filter, 4 Sense. Vibrato: 0 Speed,
+// 1 Depth, 2 FMSpeed, 3 FMDepth, 4 Inv/Wet. Flutter2: 0 Flutter, 1 Speed, 2 Dry/Wet. TapeDust:
+// 0 Dust, 1 Dry/Wet.
 const std::vector<IndependenceCase> kCases = {
     {"tape echo, steady", "TapeDelay2", 48000.0, 512, {{{{0, 0.7f}, {1, 0.6f}}, 9000}}},
     // The flutter follows each channel's own energy, so the heads part; with the flutter gone
@@ -91,6 +93,14 @@ const std::vector<IndependenceCase> kCases = {
     {"de-esser", "DeBess", 48000.0, 512, {{{{0, 0.8f}, {1, 0.5f}}, 6000}}},
     {"de-esser, sense, short blocks", "DeBess", 44100.0, 3,
      {{{{0, 1.0f}, {1, 0.9f}, {4, 1.0f}}, 3000}, {{{1, 0.1f}}, 3000}}},
+    {"vibrato", "Vibrato", 48000.0, 512, {{{{0, 0.5f}, {1, 0.7f}}, 6000}}},
+    {"vibrato, frequency modulated, half wet", "Vibrato", 44100.0, 37,
+     {{{{0, 0.3f}, {1, 0.5f}, {3, 0.6f}, {4, 0.7f}}, 6000}}},
+    {"flutter", "Flutter2", 48000.0, 512, {{{{0, 0.8f}, {1, 0.9f}}, 9000}}},
+    {"flutter, half wet, short blocks", "Flutter2", 96000.0, 7, {{{{0, 0.5f}, {2, 0.4f}}, 4000}}},
+    {"tape dust", "TapeDust", 48000.0, 512, {{{{0, 0.8f}}, 6000}, {{{0, 0.3f}, {1, 0.6f}}, 3000}}},
+    // Dust far past its range averages over every tap.
+    {"tape dust, out of range", "TapeDust", 44100.0, 64, {{{{0, 40.0f}}, 3000}}},
 };
 
 TEST(ChannelIndependence, EachChannelHearsOnlyItsOwnInput)
