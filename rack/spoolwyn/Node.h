@@ -20,7 +20,7 @@ public:
     virtual void process(float* left, float* right, int numSamples) = 0;
     virtual void reserve(int /*maxBlock*/) {}
 
-    // A disabled node is skipped by Chain, SoftBypass and the engine's top level.
+    // A disabled node is skipped by Chain, SvfSeries, SoftBypass and the engine's top level.
     bool disabled = false;
 };
 

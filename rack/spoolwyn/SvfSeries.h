@@ -19,10 +19,11 @@ public:
     // Appends a band after the others; the series does not own it.
     void add(SvfEqNode* band);
 
-    std::vector<SvfEqNode*> bands;
-
 private:
-    // This block's bands that are on; room for every band is reserved by add().
+    // Bands join only through add(), which keeps room for every one of them in activeBands, so
+    // the audio thread never grows it.
+    std::vector<SvfEqNode*> bands;
+    // This block's bands that are on.
     std::vector<SvfEqNode*> activeBands;
 };
 
