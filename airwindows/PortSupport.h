@@ -95,16 +95,6 @@ inline double powerOfTwo(int e)
     return value;
 }
 
-// Whether two doubles are the same bit for bit (-0 and +0 apart, a NaN equal to its own bits).
-inline bool sameBits(double a, double b)
-{
-    std::uint64_t bitsA = 0;
-    std::uint64_t bitsB = 0;
-    std::memcpy(&bitsA, &a, sizeof bitsA);
-    std::memcpy(&bitsB, &b, sizeof bitsB);
-    return bitsA == bitsB;
-}
-
 // A depth of exactly +0: a finite sine scaled by it, plus it, is +0 again, so the sine need not be
 // taken.
 inline bool isPositiveZero(double value)

@@ -7,6 +7,7 @@
 #include "airwindows/QuickDither.h"
 #include "airwindows/Hosted.h"
 #include "airwindows/Ports.h"
+#include "core/LastResult.h"
 #include "core/StereoPair.h"
 
 #include <algorithm>
@@ -245,7 +246,7 @@ private:
         if (sampleFrames < 1)
             return;
 
-        if (block.steadySpeed && detail::sameBits(left.tapePos, right.tapePos))
+        if (block.steadySpeed && ostrel::LastResult::sameBits(left.tapePos, right.tapePos))
             processStereo(inputs, outputs, sampleFrames, block, wetGain, dryGain);
         else
             processChannels(inputs, outputs, sampleFrames, block, wetGain, dryGain);

@@ -6,6 +6,7 @@
 #include "airwindows/Ports.h"
 #include "airwindows/PortSupport.h"
 #include "airwindows/QuickDither.h"
+#include "core/LastResult.h"
 #include "core/StereoPair.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ private:
         for (int k = 1; k < kTaps; ++k)
         {
             const auto at = static_cast<std::size_t>(k);
-            if (!detail::sameBits(weights[at], weights[at - 1]))
+            if (!ostrel::LastResult::sameBits(weights[at], weights[at - 1]))
                 share = weights[at] / depth;
             sum += history[at] * share;
         }

@@ -1,10 +1,10 @@
 #include "SvfEqNode.h"
 
+#include "core/LastResult.h"
 #include "core/StereoPair.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(_M_AMD64)
 #define SPOOLWYN_SVF_SSE2 1
@@ -30,11 +30,6 @@ namespace
     double glideStep(double running, double target)
     {
         return kKeep * running + kTake * target;
-    }
-
-    bool sameBits(double a, double b)
-    {
-        return std::memcmp(&a, &b, sizeof a) == 0;
     }
 
     // A group of settled bands in series, each sample through all of them before the next: each
@@ -165,7 +160,9 @@ void SvfEqNode::setTypeInternal(int newType)
 
 bool SvfEqNode::glideSettled() const
 {
-    const auto stays = [](double now, double goal) { return sameBits(glideStep(now, goal), now); };
+    const auto stays = [](double now, double goal) {
+        return ostrel::LastResult::sameBits(glideStep(now, goal), now);
+    };
     return stays(running.m0, target.m0) && stays(running.m1, target.m1) && stays(running.m2, target.m2)
            && stays(running.a1, target.a1) && stays(running.a2, target.a2) && stays(running.a3, target.a3);
 }
