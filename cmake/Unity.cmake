@@ -68,6 +68,15 @@ function(twv_batch_sources target)
     get_source_file_property(options ${first_source} COMPILE_OPTIONS)
     set_source_files_properties(${cpp_sources} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE ${batches})
+    if(NOT options)
+        set(options "")
+    endif()
+    # gcc warns when a class with external linkage (a test fixture's test, say) derives from one in
+    # an unnamed namespace of a file other than the one being compiled, which every member of a
+    # batch is; compiled alone, the same file draws no warning.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        list(APPEND options -Wno-subobject-linkage)
+    endif()
     if(options)
         set_source_files_properties(${batches} PROPERTIES COMPILE_OPTIONS "${options}")
     endif()
