@@ -1,9 +1,11 @@
 # The update checker: HTTPS through the system's libcurl and Ed25519 and SHA-256 through its
-# libcrypto, both linked into the product library. JUCE's own curl support stays off.
+# libcrypto, both linked into the product library. JUCE's own curl support stays off. Replies
+# are read as JSON by nlohmann-json (header-only), whose parser keeps its own stack.
 
 pkg_check_modules(TWV_CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(TWV_CRYPTO REQUIRED IMPORTED_TARGET libcrypto)
-target_link_libraries(TidewendVantel PRIVATE PkgConfig::TWV_CURL PkgConfig::TWV_CRYPTO)
+find_package(nlohmann_json 3.11 CONFIG REQUIRED)
+target_link_libraries(TidewendVantel PRIVATE PkgConfig::TWV_CURL PkgConfig::TWV_CRYPTO nlohmann_json::nlohmann_json)
 
 # Build settings of the update checker. Empty by default: such a build checks nothing and says so.
 set(TWV_UPDATE_HOST "" CACHE STRING "Host name of the maker's update service (the list is fetched from https://<host>/updates/manifest.json)")

@@ -44,6 +44,9 @@ declare -A shared_names=(
 static_components=(
   "Airwindows|MIT License|$root/third_party/licenses/Airwindows-MIT.txt"
 )
+# Header-only libraries compiled in from Debian's packages: their copyright files, cut to the
+# paragraphs of the headers (the packages' tests and tools are not compiled in).
+nlohmann_copyright=/usr/share/doc/nlohmann-json3-dev/copyright
 fonts_and_icons=(
   "DM Sans typeface|SIL Open Font License 1.1|$npm/@expo-google-fonts/dm-sans/LICENSE_FONT"
   "Phosphor Icons|MIT License|$npm/@phosphor-icons/core/LICENSE"
@@ -53,7 +56,7 @@ juce_copyright=/usr/share/doc/juce-modules-source/copyright
 for f in "${binaries[@]}"; do
   [ -f "$f" ] || { echo "notices: $f is missing: build the plug-in first" >&2; exit 1; }
 done
-for entry in "${static_components[@]}" "${fonts_and_icons[@]}"; do
+for entry in "${static_components[@]}" "${fonts_and_icons[@]}" "|$nlohmann_copyright"; do
   f=${entry##*|}
   [ -f "$f" ] || { echo "notices: $f is missing: run scripts/setup.sh" >&2; exit 1; }
 done
@@ -150,6 +153,11 @@ heading() {
     heading "$name" "$licence"
     cat "$file"
   done
+
+  heading "nlohmann-json" "MIT License"
+  echo "Compiled in from its headers, Debian's package nlohmann-json3-dev."
+  echo
+  dep5_paragraphs "$nlohmann_copyright" '^Format:' '^Files: \*\n' '^Files: include/' '^License: Expat\n'
 
   heading "JUCE" "GNU General Public License, version 3, as packaged by Debian"
   echo "This build uses JUCE from Debian's package juce-modules-source, which carries JUCE under"

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 packages=(
   cmake ninja-build g++ clang lld pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  juce-modules-source lv2-dev libssl-dev libcurl4-gnutls-dev libexpat1-dev
+  juce-modules-source lv2-dev libssl-dev libcurl4-gnutls-dev libexpat1-dev nlohmann-json3-dev
   python3 openssl iproute2
   libflac-dev libvorbis-dev libogg-dev
   xvfb xauth

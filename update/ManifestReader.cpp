@@ -2,7 +2,7 @@
 
 #include "update/AddressRules.h"
 #include "update/Ed25519.h"
-#include "update/JsonNesting.h"
+#include "update/JsonReader.h"
 #include "update/Utf8Text.h"
 
 namespace ostrel::update
@@ -96,11 +96,7 @@ namespace
 
     Opened readPayload (const juce::MemoryBlock& payload)
     {
-        const auto text = textFromUtf8 (payload).value_or (juce::String());
-        if (! isShallowJsonObject (text))
-            return core_detail::refuse (Refusal::badContent, "unknown update list schema");
-
-        const auto document = juce::JSON::parse (text);
+        const auto document = parseJsonObject (textFromUtf8 (payload).value_or (juce::String()));
         if (! document.isObject() || static_cast<int> (document["schema"]) != kSchema)
             return core_detail::refuse (Refusal::badContent, "unknown update list schema");
 
@@ -148,11 +144,8 @@ Opened openManifest (const juce::String& text, const juce::MemoryBlock& publicKe
 {
     const juce::String notAManifest ("not a Ostrel update manifest");
 
-    // The envelope is parsed before anything is verified, so its nesting is bounded first.
-    if (! isShallowJsonObject (text))
-        return core_detail::refuse (Refusal::notAManifest, notAManifest);
-
-    const auto envelope = juce::JSON::parse (text);
+    // The envelope is read before anything is verified: every byte of it may be an attacker's.
+    const auto envelope = parseJsonObject (text);
     if (! envelope.isObject() || envelope["format"].toString() != kManifestFormat || ! envelope["payload"].isString())
         return core_detail::refuse (Refusal::notAManifest, notAManifest);
 

@@ -114,6 +114,9 @@ Dictionary updateManifestDictionary()
                          "\"version\"", "\"platforms\"", "\"url\"", "\"size\"", "\"sha256\"", "\"min_os\"",
                          "\"mac-universal\"", "\"win-x64\"", "\"linux-x64\"", "https://", "http://", "dl.ostrel.test",
                          "1.0.2", "v1", "==", "=" });
+    // Single quotes: JUCE's own parser reads single-quoted strings, so they are where a reader
+    // that does not know them would lose track of the nesting.
+    dictionary.addAll ({ "'", "'\"'", "\\'" });
     dictionary.add ("\"" + juce::String (ostrel::update::kManifestFormat) + "\"");
     return dictionary;
 }
