@@ -96,6 +96,12 @@ foreach(dir ${TWV_TEST_DIRS})
     endif()
 endforeach()
 
+# The configuration's check of the update key (cmake/UpdateKey.cmake) on a table of keys: a script
+# that checks each key with a cmake -P of its own, configuring no project.
+add_test(NAME test_update_keycheck
+    COMMAND ${CMAKE_COMMAND} -P ${PROJECT_SOURCE_DIR}/tests/update/keycheck/UpdateKeyCheckTest.cmake)
+set_tests_properties(test_update_keycheck PROPERTIES LABELS update/keycheck)
+
 add_custom_target(twv_tests DEPENDS ${TWV_TEST_TARGETS})
 add_custom_target(twv_unhosted_tests DEPENDS ${TWV_UNHOSTED_TEST_TARGETS})
 

@@ -12,11 +12,9 @@ set(TWV_UPDATE_HOST "" CACHE STRING "Host name of the maker's update service (th
 set(TWV_UPDATE_PUBLIC_KEY "" CACHE STRING "Ed25519 public key of the update list, 64 hexadecimal digits")
 set(TWV_HOME_PAGE "" CACHE STRING "The maker's home page, an https:// address")
 
+include(${CMAKE_CURRENT_LIST_DIR}/UpdateKey.cmake)
 if(TWV_UPDATE_PUBLIC_KEY)
-    string(LENGTH "${TWV_UPDATE_PUBLIC_KEY}" key_length)
-    if(NOT key_length EQUAL 64 OR NOT TWV_UPDATE_PUBLIC_KEY MATCHES "^[0-9a-fA-F]+$")
-        message(FATAL_ERROR "TWV_UPDATE_PUBLIC_KEY must be the 32-byte Ed25519 public key as 64 hexadecimal digits, not '${TWV_UPDATE_PUBLIC_KEY}'")
-    endif()
+    twv_check_update_public_key("${TWV_UPDATE_PUBLIC_KEY}")
 endif()
 if(TWV_UPDATE_HOST AND NOT TWV_UPDATE_HOST MATCHES "^[A-Za-z0-9.-]+$")
     message(FATAL_ERROR "TWV_UPDATE_HOST must be a plain host name such as updates.example.com, not '${TWV_UPDATE_HOST}'")
@@ -30,3 +28,9 @@ set_property(SOURCE ${PROJECT_SOURCE_DIR}/update/BuildSettings.cpp APPEND PROPER
     TWV_UPDATE_HOST="${twv_update_host_lower}"
     TWV_UPDATE_PUBLIC_KEY="${TWV_UPDATE_PUBLIC_KEY}"
     TWV_HOME_PAGE="${TWV_HOME_PAGE}")
+
+# The table of keys of small order that update/Ed25519.cpp refuses, made from the one file that
+# the key check above reads; an edit of that file configures the build again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TWV_SMALL_ORDER_KEYS_FILE})
+twv_write_small_order_header(${PROJECT_BINARY_DIR}/generated/SmallOrderKeys.h)
+target_include_directories(TidewendVantel PRIVATE ${PROJECT_BINARY_DIR}/generated)

@@ -15,6 +15,7 @@ bool verifyEd25519 (const juce::MemoryBlock& publicKey,
                     const juce::MemoryBlock& message);
 
 // True for the encodings of the eight points of small order (the sign bit ignored), and for
-// their non-canonical twins.
+// their non-canonical twins: the keys of update/SmallOrderKeys.txt, which the build also refuses
+// as TWV_UPDATE_PUBLIC_KEY.
 bool isSmallOrderEd25519Key (const juce::MemoryBlock& publicKey);
 } // namespace ostrel::update

@@ -1,6 +1,6 @@
 #include "StateChunkReader.h"
 
-#include "Utf8Check.h"
+#include "core/Utf8Check.h"
 #include "plugin/xml/XmlDocumentReader.h"
 
 #include <cstring>

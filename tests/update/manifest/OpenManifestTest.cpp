@@ -213,6 +213,7 @@ TEST_F (OpenManifest, APayloadThatIsNotUtf8TextIsRefusedUnread)
     const std::string payloads[] = {
         "\xf8\xca",
         "{\"schema\":1,\"a\":\"\xe2\x82\"}",
+        "{\"schema\":1,\"a\":\"\xed\xa0\x80\"}",
         std::string ("{\"schema\":1}\0{}", 15),
     };
     for (const auto& bytes : payloads)
@@ -223,6 +224,8 @@ TEST_F (OpenManifest, APayloadThatIsNotUtf8TextIsRefusedUnread)
     }
 }
 
+// The UTF-8 check itself is core's (tests/core/text); text from the network also gives none for a
+// zero byte, which that check takes.
 TEST (Utf8Text, OnlyWellFormedTextWithoutZeroBytesBecomesText)
 {
     const std::pair<std::string, bool> rows[] = {
@@ -236,7 +239,11 @@ TEST (Utf8Text, OnlyWellFormedTextWithoutZeroBytesBecomesText)
         { "\xc0\xaf", false },
         { "\xf8\xca", false },
         { "\xe2\x28\xa1", false },
+        { "\xed\xa0\x80", false },
+        { "\xe0\x80\xaf", false },
+        { "\xf4\x90\x80\x80", false },
         { std::string ("a\0b", 3), false },
+        { std::string ("\0", 1), false },
     };
     for (const auto& [bytes, isText] : rows)
     {

@@ -4,7 +4,7 @@ namespace twv
 {
 namespace
 {
-constexpr unsigned kContinuationMask = 0xc0, kContinuation = 0x80;
+constexpr unsigned kContinuationMask = 0xc0, kContinuation = 0x80, kLastContinuation = 0xbf;
 constexpr unsigned kLastAscii = 0x7f;
 constexpr unsigned kFirstTwoByteLead = 0xc2, kFirstThreeByteLead = 0xe0, kFirstFourByteLead = 0xf0,
                    kLastFourByteLead = 0xf4;
@@ -29,7 +29,7 @@ bool isWellFormedUtf8 (const char* text, std::size_t numBytes) noexcept
         }
 
         std::size_t extra = 0;
-        unsigned low = kContinuation, high = 0xbf;
+        unsigned low = kContinuation, high = kLastContinuation;
         if (lead >= kFirstTwoByteLead && lead < kFirstThreeByteLead)
             extra = 1;
         else if (lead >= kFirstThreeByteLead && lead < kFirstFourByteLead)
