@@ -1,5 +1,6 @@
 #include "update/card/UpdateCard.h"
 
+#include "update/Platform.h"
 #include "update/card/CardTexts.h"
 
 namespace ostrel::update
@@ -104,7 +105,7 @@ void UpdateChecker::Overlay::lookAndFeelChanged()
 
 void UpdateChecker::Overlay::configure()
 {
-    const auto texts = cardTextsFor (checker);
+    const auto texts = cardTextsFor (checker, kPlatformKey);
     const auto& notesText = checker.getRelease().notes;
 
     applyFonts();
