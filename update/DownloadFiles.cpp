@@ -1,6 +1,7 @@
 #include "update/DownloadFiles.h"
 
 #include "update/DigestDeleter.h"
+#include "update/Platform.h"
 
 #include <openssl/evp.h>
 
@@ -18,6 +19,28 @@ namespace
 {
     constexpr const char* kUpdatesFolderName = "Ostrel Updates";
     constexpr int kHashReadBytes = 65536;
+    // The longest file name the common Linux file systems take.
+    constexpr int kMaxFileNameBytes = 255;
+    constexpr const char* kFileNameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+~";
+
+    // The last segment of the address's path, without its query or fragment; empty when the
+    // address has no path.
+    juce::String lastPathSegment (const juce::String& url)
+    {
+        const auto address = url.upToFirstOccurrenceOf ("#", false, false).upToFirstOccurrenceOf ("?", false, false);
+        const auto afterScheme = address.fromFirstOccurrenceOf ("://", false, false);
+        if (! afterScheme.containsChar ('/'))
+            return {};
+        return afterScheme.fromLastOccurrenceOf ("/", false, false);
+    }
+
+    // A name that can only ever mean a file in the folder it is put in, that the user sees in a
+    // file manager (not hidden) and can type after a command without it being taken for an option.
+    bool isPlainFileName (const juce::String& name)
+    {
+        return name.isNotEmpty() && name.containsOnly (kFileNameCharacters) && ! name.startsWithChar ('.')
+            && ! name.startsWithChar ('-') && static_cast<int> (name.getNumBytesAsUTF8()) <= kMaxFileNameBytes;
+    }
 
 #if JUCE_LINUX
     constexpr mode_t kPrivateFolderMode = 0700;
@@ -102,9 +125,15 @@ void removeEarlierDownloads (const juce::String& productKey)
     }
 }
 
-juce::String installerFileName (const juce::String& productKey, const Version& version, const juce::String& platformKey)
+juce::String installerFileName (const juce::String& productKey, const Version& version, const juce::String& platformKey,
+                                const juce::String& url)
 {
-    return productKey + "-" + version.toString() + (platformKey.startsWith ("mac") ? ".pkg" : "-Setup.exe");
+    const auto fromBuild = productKey + "-" + version.toString();
+    if (opensInstallers (platformKey))
+        return fromBuild + (platformKey.startsWith ("mac") ? ".pkg" : "-Setup.exe");
+
+    const auto name = lastPathSegment (url);
+    return isPlainFileName (name) ? name : fromBuild;
 }
 
 juce::String sha256Of (const juce::File& file, const std::function<bool()>& shouldStop)

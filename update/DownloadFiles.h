@@ -23,8 +23,13 @@ juce::File makeDownloadFolder (const juce::String& productKey);
 // Deletes the folders of earlier downloads of the product (never what a link points at).
 void removeEarlierDownloads (const juce::String& productKey);
 
-// The product key, "-", the version, then ".pkg" for macOS and "-Setup.exe" for Windows.
-juce::String installerFileName (const juce::String& productKey, const Version& version, const juce::String& platformKey);
+// The name the download is saved under. macOS and Windows: the product key, "-", the version,
+// then ".pkg" for macOS and "-Setup.exe" for Windows. Linux: the name the address ends with (its
+// path's last segment), kept because the user opens the file by hand; a name that is empty, hidden,
+// could be taken for a command-line option or holds anything but letters, digits and . _ - + ~
+// gives way to the product key, "-" and the version. Never a path: always a plain name.
+juce::String installerFileName (const juce::String& productKey, const Version& version, const juce::String& platformKey,
+                                const juce::String& url);
 
 // The file's SHA-256 as 64 lower-case hexadecimal digits; empty when the file cannot be
 // opened or read, or when shouldStop answers true along the way.

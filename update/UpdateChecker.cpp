@@ -100,7 +100,11 @@ void UpdateChecker::primaryClicked()
             startDownload();
             break;
         case State::readyToInstall:
-            openInstaller();
+            // Where no installer can be opened the card has said where the file is: OK closes it.
+            if (opensInstallers (kPlatformKey))
+                openInstaller();
+            else
+                closeCard();
             break;
         case State::failed:
             openDownloadPage();

@@ -50,6 +50,8 @@ public:
 
     void checkNow();
     void showCard();
+    // The card's primary button, whose action depends on the state (and, once the download is
+    // ready, on whether this platform opens installers).
     void primaryClicked();
     void startDownload();
     void openInstaller();

@@ -72,7 +72,8 @@ Job::Body makeDownloadJob (DownloadRequest request)
                       { reports.downloadFailed (error); });
             return;
         }
-        const auto file = folder.getChildFile (installerFileName (request.productKey, request.version, request.platformKey));
+        const auto file = folder.getChildFile (
+            installerFileName (request.productKey, request.version, request.platformKey, request.installer.url));
 
         auto lastReportTime = juce::Time::getMillisecondCounter() - kFirstReportHeadStartMs;
         const auto got = job.connection.download (request.installer.url, file, request.installer.size,

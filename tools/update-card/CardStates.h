@@ -1,5 +1,6 @@
 #pragma once
 
+#include "update/DownloadFiles.h"
 #include "update/UpdateChecker.h"
 
 // A made-up release and the report sequences that bring a checker into each of its states, so
@@ -32,11 +33,18 @@ inline Release sampleRelease()
     release.page = "https://ostrel.example/tidewend";
     release.version = *Version::parse ("1.2.0");
     Installer installer;
-    installer.url = juce::String ("https://") + kDownloadHost + "/TidewendPello-1.2.0-Setup.exe";
+    installer.url = juce::String ("https://") + kDownloadHost + "/TidewendPello-1.2.0-linux-x64.tar.gz";
     installer.size = kSampleInstallerSize;
     installer.sha256 = juce::String::repeatedString ("a", 64);
     release.installers["linux-x64"] = installer;
     return release;
+}
+
+// Where a download of the sample release is saved, in a download folder as the download job names
+// one; nothing is written there.
+inline juce::File sampleDownloadedFile()
+{
+    return updatesFolder().getChildFile ("TidewendPello-3f9c2a7d51e08b64").getChildFile ("TidewendPello-1.2.0-linux-x64.tar.gz");
 }
 
 inline Verdict sampleVerdict (Verdict::Kind kind)
@@ -100,8 +108,9 @@ inline bool driveToState (UpdateChecker& checker, const juce::String& name, cons
     if (target == State::readyToInstall)
         return true;
 
+    // Only macOS and Windows builds get this far; the hand-off is played as theirs goes.
     checker.setInstallerLauncher ([] (const juce::File&) { return juce::String(); });
-    checker.primaryClicked();
+    checker.openInstaller();
     checker.installerChecked (true, installerFile);
     return true;
 }

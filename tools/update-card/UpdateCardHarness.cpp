@@ -79,8 +79,7 @@ int writeStatePng (const Options& options)
     HarnessWindow window (std::move (host));
     window.setVisible (true);
 
-    const auto installer = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("TidewendPello-1.2.0-Setup.exe");
-    if (! harness::driveToState (checker, options.state, installer))
+    if (! harness::driveToState (checker, options.state, harness::sampleDownloadedFile()))
     {
         std::cerr << "no such state: " << options.state << " (one of " << harness::stateNames().joinIntoString (", ") << ")\n";
         return 2;

@@ -1,8 +1,10 @@
 #include "update/card/CardTexts.h"
 
+#include "update/Platform.h"
+
 namespace ostrel::update
 {
-CardTexts cardTextsFor (const UpdateChecker& checker)
+CardTexts cardTextsFor (const UpdateChecker& checker, const juce::String& platformKey)
 {
     const auto& release = checker.getRelease();
     const auto product = release.name.isNotEmpty() ? release.name : juce::String ("this plug-in");
@@ -24,6 +26,16 @@ CardTexts cardTextsFor (const UpdateChecker& checker)
         case State::verifying:
             return { "Checking the download" + ellipsis, "Making sure it is exactly the signed release.", {}, {}, false, true };
         case State::readyToInstall:
+            if (! opensInstallers (platformKey))
+            {
+                // A title starts with a capital, so a release without a name goes by its version.
+                const auto downloaded = release.name.isNotEmpty() ? release.name : juce::String ("Version");
+                return { downloaded + " " + newVersion + " is downloaded",
+                         "It is saved at " + checker.getDownloadedFile().getFullPathName()
+                             + " -- before you install it, save your session and quit your DAW (and any other app using "
+                             + product + "): a plug-in that is in use cannot be replaced.",
+                         "OK", {}, false, false };
+            }
             return { "Close your DAW to finish",
                      "The installer opens next. Save your session and quit your DAW (and any other app using " + product
                          + ") before you click Install -- a plug-in that is in use cannot be replaced.",

@@ -16,9 +16,10 @@ struct CardTexts
     bool progress = false;
 };
 
-// The card's texts for the checker's state. The product's display name stands in the texts as
-// given, or as "this plug-in" when the list named none.
-CardTexts cardTextsFor (const UpdateChecker& checker);
+// The card's texts for the checker's state on the platform of the key. The product's display name
+// stands in the texts as given, or as "this plug-in" when the list named none. A platform whose
+// builds open no installer says, once the download is ready, where the file is saved.
+CardTexts cardTextsFor (const UpdateChecker& checker, const juce::String& platformKey);
 
 // Shown in place of empty release notes.
 inline constexpr const char* kNoReleaseNotes = "(No release notes.)";

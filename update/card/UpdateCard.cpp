@@ -1,5 +1,6 @@
 #include "update/card/UpdateCard.h"
 
+#include "update/Platform.h"
 #include "update/card/CardTexts.h"
 
 namespace ostrel::update
@@ -11,7 +12,6 @@ namespace
     constexpr int kPanelInset = 16;       // the panel is the card's width less twice this
     constexpr int kPanelPadding = 22;     // inside the panel, on every side
     constexpr int kPanelOuterMargin = 32; // the panel is never taller than the card less this
-    constexpr int kLabelExtra = 4;
     constexpr int kMessageGap = 8;
     constexpr int kNotesGap = 10;
     constexpr int kNotesMin = 48;
@@ -104,7 +104,7 @@ void UpdateChecker::Overlay::lookAndFeelChanged()
 
 void UpdateChecker::Overlay::configure()
 {
-    const auto texts = cardTextsFor (checker);
+    const auto texts = cardTextsFor (checker, kPlatformKey);
     const auto& notesText = checker.getRelease().notes;
 
     applyFonts();
@@ -173,16 +173,10 @@ void UpdateChecker::Overlay::paint (juce::Graphics& g)
                             kPanelCorner, 1.0f);
 }
 
-int UpdateChecker::Overlay::labelHeight (const juce::Label& label, int columnWidth) const
+int UpdateChecker::Overlay::labelHeight (const CardLabel& label, int columnWidth)
 {
-    if (! label.isVisible())
-        return 0;
-    juce::AttributedString text (label.getText());
-    text.setFont (label.getFont());
-    text.setJustification (label.getJustificationType());
-    juce::TextLayout layout;
-    layout.createLayout (text, static_cast<float> (juce::jmax (0, columnWidth)));
-    return static_cast<int> (std::ceil (layout.getHeight())) + kLabelExtra;
+    // Measured by the layout the label paints, at the width it is given below.
+    return label.isVisible() ? label.heightFor (juce::jmax (0, columnWidth)) : 0;
 }
 
 void UpdateChecker::Overlay::resized()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/UpdateChecker.h"
+#include "update/card/CardLabel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -55,8 +56,8 @@ public:
     void lookAndFeelChanged() override;
 
     const juce::Rectangle<int>& getPanel() const { return panel; }
-    juce::Label& getTitle() { return title; }
-    juce::Label& getMessage() { return message; }
+    CardLabel& getTitle() { return title; }
+    CardLabel& getMessage() { return message; }
     juce::Label& getStatus() { return status; }
     juce::TextEditor& getNotes() { return notes; }
     Bar& getBar() { return bar; }
@@ -65,11 +66,11 @@ public:
 
 private:
     void applyFonts();
-    int labelHeight (const juce::Label& label, int columnWidth) const;
+    static int labelHeight (const CardLabel& label, int columnWidth);
 
     UpdateChecker& checker;
-    juce::Label title;
-    juce::Label message;
+    CardLabel title;
+    CardLabel message;
     juce::Label status;
     juce::TextEditor notes;
     Bar bar;

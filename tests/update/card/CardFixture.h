@@ -82,6 +82,6 @@ protected:
     std::unique_ptr<harness::HarnessHost> host;
     std::shared_ptr<JobLog> log;
     juce::StringArray started;
-    juce::File installerFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("TidewendPello-1.2.0-Setup.exe");
+    juce::File installerFile = harness::sampleDownloadedFile();
 };
 } // namespace ostrel::update::test

@@ -104,6 +104,70 @@ TEST_F (CardLayout, ALowCardClipsThePanelAndTheLastItemsGetWhatRemains)
     EXPECT_EQ (card().getStatus().getHeight(), 0);
 }
 
+// What a label's picture shows: how many bands of rows hold ink (one for each drawn line, as the
+// card's lines never touch) and the lowest such row.
+struct Ink
+{
+    int bands = 0;
+    int lastRow = -1;
+};
+
+Ink inkOf (juce::Component& label)
+{
+    constexpr juce::uint8 kInkAlpha = 64;
+    const auto image = label.createComponentSnapshot (label.getLocalBounds());
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    Ink ink;
+    bool previousRowInked = false;
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        bool inked = false;
+        for (int x = 0; x < image.getWidth() && ! inked; ++x)
+            inked = pixels.getPixelColour (x, y).getAlpha() > kInkAlpha;
+        if (inked)
+        {
+            ink.lastRow = y;
+            if (! previousRowInked)
+                ++ink.bands;
+        }
+        previousRowInked = inked;
+    }
+    return ink;
+}
+
+TEST_F (CardLayout, TheTitleAndMessageDrawTheLinesTheyAreMeasuredFor)
+{
+    for (const auto& state : harness::stateNames())
+    {
+        if (state == "idle")
+            continue;
+        for (const auto width : { 1000, 400, 250 })
+        {
+            layOut (state.toRawUTF8(), { width, 962 });
+            auto& c = card();
+            for (auto* label : { &c.getTitle(), &c.getMessage() })
+            {
+                SCOPED_TRACE (state + " at " + juce::String (width) + ": " + label->getText());
+                ASSERT_TRUE (label->isVisible());
+                const auto layout = label->layoutFor (label->getWidth());
+                ASSERT_GT (layout.getNumLines(), 0);
+                EXPECT_EQ (label->getHeight(), static_cast<int> (std::ceil (layout.getHeight())) + 4);
+
+                // Every laid-out line, where the label paints it, lies inside the label.
+                const auto bounds = label->getLocalBounds().toFloat();
+                const auto origin = label->getBorderSize().subtractedFrom (label->getLocalBounds()).getTopLeft().toFloat();
+                for (const auto& line : layout)
+                    EXPECT_TRUE (bounds.contains (line.getLineBounds() + origin)) << (line.getLineBounds() + origin).toString();
+
+                // The picture has as many lines as the layout, and no room for another under the last.
+                const auto ink = inkOf (*label);
+                EXPECT_EQ (ink.bands, layout.getNumLines());
+                EXPECT_LT (label->getHeight() - 1 - ink.lastRow, label->getFont().getHeight());
+            }
+        }
+    }
+}
+
 TEST_F (CardLayout, ANarrowCardWrapsItsTextsOnMoreLines)
 {
     layOut ("readyToInstall", { 1000, 962 });

@@ -3,6 +3,8 @@
 
 #include "CardFixture.h"
 
+#include "update/card/CardTexts.h"
+
 #include <functional>
 
 using namespace ostrel::update;
@@ -92,23 +94,25 @@ const std::vector<Row>& rows()
           "Open download page", "Close" },
         { "verifying the download", "downloading", [] (UpdateChecker& c) { c.downloadVerifying(); }, State::verifying,
           "Checking the download" + E, "Making sure it is exactly the signed release.", "", "", false, true },
-        { "download ready", "verifying", [] (UpdateChecker& c) { c.downloadReady ("/tmp/TidewendPello-1.2.0-Setup.exe"); },
-          State::readyToInstall, "Close your DAW to finish",
-          "The installer opens next. Save your session and quit your DAW (and any other app using Tidewend Vantel) before you click "
-          "Install -- a plug-in that is in use cannot be replaced.",
-          "Open the installer", "Later" },
+        { "download ready, on Linux", "verifying",
+          [] (UpdateChecker& c) { c.downloadReady ("/tmp/TidewendPello-1.2.0-linux-x64.tar.gz"); },
+          State::readyToInstall, "Tidewend Vantel 1.2.0 is downloaded",
+          "It is saved at /tmp/TidewendPello-1.2.0-linux-x64.tar.gz -- before you install it, save your session and quit your DAW "
+          "(and any other app using Tidewend Vantel): a plug-in that is in use cannot be replaced.",
+          "OK", "" },
         { "download not verified", "verifying", [] (UpdateChecker& c) { c.hashRefused(); }, State::failed,
           "The download could not be verified",
           "It did not match the signed update information, so it was deleted and not opened. Try again, or get the installer from "
           "the download page.",
           "Open download page", "Close" },
-        { "open the installer", "readyToInstall", [] (UpdateChecker& c) { c.primaryClicked(); }, State::verifying,
+        // The hand-off of macOS and Windows builds, whose ready card's primary button opens the installer.
+        { "open the installer", "readyToInstall", [] (UpdateChecker& c) { c.openInstaller(); }, State::verifying,
           "Checking the download" + E, "Making sure it is exactly the signed release.", "", "", false, true },
         { "installer opened", "readyToInstall",
           [] (UpdateChecker& c)
           {
               c.setInstallerLauncher ([] (const juce::File&) { return juce::String(); });
-              c.primaryClicked();
+              c.openInstaller();
               c.installerChecked (true, juce::File ("/tmp/TidewendPello-1.2.0-Setup.exe"));
           },
           State::installerOpened, "The installer is open",
@@ -117,12 +121,12 @@ const std::vector<Row>& rows()
         { "installer refused by the system", "readyToInstall",
           [] (UpdateChecker& c)
           {
-              c.setInstallerLauncher ([] (const juce::File&) { return juce::String ("Linux builds do not open installers"); });
-              c.primaryClicked();
-              c.installerChecked (true, juce::File ("/tmp/TidewendPello-1.2.0-Setup.exe"));
+              c.setInstallerLauncher ([] (const juce::File&) { return juce::String ("macOS would not open the installer"); });
+              c.openInstaller();
+              c.installerChecked (true, juce::File ("/tmp/TidewendPello-1.2.0.pkg"));
           },
           State::failed, "The installer didn't open",
-          "Linux builds do not open installers. It is saved at /tmp/TidewendPello-1.2.0-Setup.exe -- you can open it from there, "
+          "macOS would not open the installer. It is saved at /tmp/TidewendPello-1.2.0.pkg -- you can open it from there, "
           "or get it from the download page.",
           "Open download page", "Close" },
         { "check again when up to date", "upToDate", [] (UpdateChecker& c) { c.checkNow(); }, State::checking,
@@ -166,6 +170,49 @@ TEST_F (CardStates, EachReportShowsItsStateTextsChildrenAndFocus)
         else
             EXPECT_EQ (focused, &c);
     }
+}
+
+// The ready card of every platform, checked on this one: macOS and Windows prepare the user for
+// their installer; Linux, which opens none, says where the file is.
+TEST_F (CardStates, TheReadyCardFollowsThePlatform)
+{
+    const auto saved = harness::sampleDownloadedFile().getFullPathName();
+    const CardTexts opensInstaller { "Close your DAW to finish",
+                                     "The installer opens next. Save your session and quit your DAW (and any other app using "
+                                     "Tidewend Vantel) before you click Install -- a plug-in that is in use cannot be replaced.",
+                                     "Open the installer", "Later" };
+    const CardTexts savesTheFile { "Tidewend Vantel 1.2.0 is downloaded",
+                                   "It is saved at " + saved
+                                       + " -- before you install it, save your session and quit your DAW (and any other app "
+                                         "using Tidewend Vantel): a plug-in that is in use cannot be replaced.",
+                                   "OK", "" };
+    const std::pair<const char*, CardTexts> rows[] = {
+        { "mac-universal", opensInstaller }, { "win-x64", opensInstaller }, { "linux-x64", savesTheFile } };
+
+    driveTo ("readyToInstall");
+    for (const auto& [key, expected] : rows)
+    {
+        SCOPED_TRACE (key);
+        const auto texts = cardTextsFor (checker(), key);
+        EXPECT_EQ (texts.title, expected.title);
+        EXPECT_EQ (texts.message, expected.message);
+        EXPECT_EQ (texts.primary, expected.primary);
+        EXPECT_EQ (texts.secondary, expected.secondary);
+        EXPECT_FALSE (texts.notes);
+        EXPECT_FALSE (texts.progress);
+    }
+
+    // A release the list gives no name goes by its version, still with a capital.
+    make ("1.0.1");
+    checker().checkNow();
+    auto verdict = verdictOf (Verdict::Kind::available);
+    verdict.release.name = {};
+    checker().listChecked (verdict, { harness::kDownloadHost }, "linux-x64", {});
+    checker().primaryClicked();
+    checker().downloadReady (saved);
+    const auto unnamed = cardTextsFor (checker(), "linux-x64");
+    EXPECT_EQ (unnamed.title, "Version 1.2.0 is downloaded");
+    EXPECT_TRUE (unnamed.message.contains ("(and any other app using this plug-in)"));
 }
 
 TEST_F (CardStates, ABuildVersionThatIsNoVersionFailsWithoutAsking)

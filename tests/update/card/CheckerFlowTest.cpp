@@ -96,10 +96,36 @@ TEST_F (CheckerFlow, TheDownloadAddressIsJudgedBeforeTheJobStarts)
 TEST_F (CheckerFlow, OpeningTheInstallerChecksTheKeptFileAgain)
 {
     driveTo ("readyToInstall");
-    checker().primaryClicked();
+    checker().openInstaller();
     ASSERT_EQ (log->opens.size(), 1u);
     EXPECT_EQ (log->opens.front().first, installerFile);
     EXPECT_EQ (log->opens.front().second.sha256, harness::sampleRelease().installers.begin()->second.sha256);
+}
+
+TEST_F (CheckerFlow, OnLinuxTheDownloadedCardsOkClosesItAndLeavesTheFileWhereItSaid)
+{
+    if (opensInstallers (kPlatformKey))
+        GTEST_SKIP() << "this build opens installers";
+
+    const auto folder = makeDownloadFolder ("TidewendPello");
+    ASSERT_TRUE (folder.isDirectory());
+    const auto file = folder.getChildFile ("TidewendPello-1.2.0-linux-x64.tar.gz");
+    ASSERT_TRUE (file.replaceWithText ("the release"));
+    installerFile = file;
+
+    driveTo ("readyToInstall");
+    auto& c = card();
+    EXPECT_TRUE (c.getMessage().getText().contains (file.getFullPathName()));
+    EXPECT_FALSE (c.getSecondary().isVisible());
+    c.getPrimary().triggerClick();
+    twv::test::pumpMessages (20);
+
+    EXPECT_EQ (checker().getState(), State::idle);
+    EXPECT_FALSE (cardShows());
+    EXPECT_TRUE (log->opens.empty());
+    EXPECT_EQ (log->stops, 0);
+    EXPECT_EQ (file.loadFileAsString(), "the release");
+    folder.deleteRecursively (false);
 }
 
 TEST_F (CheckerFlow, ClosingABusyCardStopsTheJobAndALateReportDoesNotReopenIt)
@@ -144,7 +170,7 @@ TEST_F (CheckerFlow, AFileThatFailsItsLastCheckLosesItsFolder)
     ASSERT_TRUE (file.replaceWithText ("changed after the download"));
 
     driveTo ("readyToInstall");
-    checker().primaryClicked();
+    checker().openInstaller();
     checker().installerChecked (false, file);
 
     EXPECT_FALSE (folder.exists());

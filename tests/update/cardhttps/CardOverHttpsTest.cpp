@@ -1,6 +1,6 @@
 // The card driven as a user drives it, over the local HTTPS server of ctest-wrapper.sh: check,
-// download, open; cancel during a download; close the editor during a stalled one. Run alone,
-// the tests skip.
+// download and find the saved file; cancel during a download; close the editor during a stalled
+// one. Run alone, the tests skip.
 
 #include "tests/update/card/CardFixture.h"
 #include "update/DownloadFiles.h"
@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<harness::HarnessHost> host;
 };
 
-TEST_F (CardOverHttps, CheckDownloadAndOpenEndWithTheSavedInstallerOnLinux)
+TEST_F (CardOverHttps, CheckAndDownloadEndWithTheCardSayingWhereLinuxSavedTheFile)
 {
     publish ("/files/installer.bin", kInstallerSize);
 
@@ -105,13 +105,16 @@ TEST_F (CardOverHttps, CheckDownloadAndOpenEndWithTheSavedInstallerOnLinux)
     EXPECT_EQ (checker().getProgress(), 1.0);
     const auto saved = checker().getDownloadedFile();
     EXPECT_TRUE (saved.existsAsFile());
-    EXPECT_EQ (card().getPrimary().getButtonText(), "Open the installer");
+    // The name the address ends with, in a download folder of ours.
+    EXPECT_EQ (saved.getFileName(), "installer.bin");
+    EXPECT_EQ (saved.getParentDirectory().getParentDirectory(), updatesFolder());
+    EXPECT_TRUE (card().getMessage().getText().startsWith ("It is saved at " + saved.getFullPathName() + " -- "));
+    EXPECT_EQ (card().getPrimary().getButtonText(), "OK");
+    EXPECT_FALSE (card().getSecondary().isVisible());
 
     card().getPrimary().triggerClick();
-    ASSERT_TRUE (waitFor (State::failed));
-    EXPECT_EQ (card().getTitle().getText(), "The installer didn't open");
-    EXPECT_EQ (card().getMessage().getText(), "Linux builds do not open installers. It is saved at " + saved.getFullPathName()
-                                                  + " -- you can open it from there, or get it from the download page.");
+    ASSERT_TRUE (waitFor (State::idle));
+    EXPECT_FALSE (card().isVisible());
     EXPECT_TRUE (saved.existsAsFile());
 }
 

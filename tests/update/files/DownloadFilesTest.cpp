@@ -120,9 +120,51 @@ TEST_F (DownloadFiles, EarlierDownloadsOfTheProductGoAndNothingBeyondALinkIsTouc
 TEST_F (DownloadFiles, InstallerNamesFollowThePlatform)
 {
     const auto version = *Version::parse ("1.0.2");
-    EXPECT_EQ (installerFileName ("TidewendPello", version, "mac-universal"), "TidewendPello-1.0.2.pkg");
-    EXPECT_EQ (installerFileName ("TidewendPello", version, "win-x64"), "TidewendPello-1.0.2-Setup.exe");
-    EXPECT_EQ (installerFileName ("TidewendPello", *Version::parse ("v02.0"), "Mac-universal"), "TidewendPello-2.0-Setup.exe");
+    const juce::String url = "https://dl.example.com/files/tw-1.0.2.tar.gz";
+    EXPECT_EQ (installerFileName ("TidewendPello", version, "mac-universal", url), "TidewendPello-1.0.2.pkg");
+    EXPECT_EQ (installerFileName ("TidewendPello", version, "win-x64", url), "TidewendPello-1.0.2-Setup.exe");
+    EXPECT_EQ (installerFileName ("TidewendPello", *Version::parse ("v02.0"), "Mac-universal", url), "TidewendPello-2.0-Setup.exe");
+    EXPECT_EQ (installerFileName ("TidewendPello", version, "linux-x64", url), "tw-1.0.2.tar.gz");
+}
+
+// Linux keeps the name the address ends with, but the address is outside input: anything that is
+// not a plain, visible file name gives way to the product and version, and no name ever leads out
+// of the download folder.
+TEST_F (DownloadFiles, LinuxKeepsOnlyAPlainNameFromTheAddress)
+{
+    const juce::String fallback = "TidewendPello-1.0.2";
+    const std::pair<juce::String, juce::String> rows[] = {
+        { "https://dl.example.com/tw_1.0.2+linux~x64.tar.gz?token=a/b#part/c", "tw_1.0.2+linux~x64.tar.gz" },
+        { "https://dl.example.com/a/b/TidewendPello-1.0.2.deb", "TidewendPello-1.0.2.deb" },
+        { "https://dl.example.com/tw.zip#", "tw.zip" },
+        { "https://dl.example.com/Tw-1.0.2-LINUX.zip", "Tw-1.0.2-LINUX.zip" },
+        { "https://dl.example.com", fallback },
+        { "https://dl.example.com/", fallback },
+        { "https://dl.example.com/files/?name=tw.tar.gz", fallback },
+        { "https://dl.example.com/..", fallback },
+        { "https://dl.example.com/.", fallback },
+        { "https://dl.example.com/files/..?x", fallback },
+        { "https://dl.example.com/.hidden.tar.gz", fallback },
+        { "https://dl.example.com/-rf", fallback },
+        { "https://dl.example.com/..%2f..%2fbin%2fsh", fallback },
+        { "https://dl.example.com/tw%20setup.tar.gz", fallback },
+        { "https://dl.example.com/tw setup.tar.gz", fallback },
+        { "https://dl.example.com/a\\..\\tw.tar.gz", fallback },
+        { "https://dl.example.com/tw:1.tar.gz", fallback },
+        { "https://dl.example.com/tw\n.tar.gz", fallback },
+        { "https://dl.example.com/" + juce::String::fromUTF8 ("tw\xc3\xa9.tar.gz"), fallback },
+        { "https://dl.example.com/" + juce::String::repeatedString ("a", 255), juce::String::repeatedString ("a", 255) },
+        { "https://dl.example.com/" + juce::String::repeatedString ("a", 256), fallback },
+        { "dl.example.com/tw.tar.gz", fallback },
+        { "", fallback },
+    };
+    const auto folder = scratch.getChildFile ("download");
+    for (const auto& [url, expected] : rows)
+    {
+        const auto name = installerFileName ("TidewendPello", *Version::parse ("1.0.2"), "linux-x64", url);
+        EXPECT_EQ (name, expected) << url;
+        EXPECT_EQ (folder.getChildFile (name).getParentDirectory(), folder) << url;
+    }
 }
 
 TEST_F (DownloadFiles, DigestIsEmptyWhenTheFileCannotBeRead)
