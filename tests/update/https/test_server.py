@@ -11,7 +11,9 @@ that ctest-wrapper.sh makes, and serves only on loopback addresses there:
   127.0.0.5:53   the name server of the namespace (UDP): it never answers a question about
                  UNANSWERED_NAME and says "no such name" to every other
 
-Every stall ends by itself after STALL_SECONDS, well inside a minute.
+Every stall on 127.0.0.1 and 127.0.0.3 ends by itself after STALL_SECONDS, well inside a minute;
+an unanswered connect or name lookup ends at the client's own time-out (libcurl's connect
+time-out, the 30 s of the namespace's resolver settings).
 """
 import argparse
 import http.server
