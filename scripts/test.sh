@@ -142,7 +142,7 @@ if [ "${TWV_QUICK:-0}" != "1" ]; then
     # from the cache that the Release build has filled.
     stage "thread sanitizer"
     tsan_targets=(test_concurrency test_plugin_callback test_plugin_state test_plugin_presets test_editor_widgets
-        test_editor_undo test_editor_window test_update_jobs test_update_cardhttps)
+        test_editor_undo test_editor_window test_update_jobs test_update_cardhttps test_update_https)
     cmake -S "$root" -B "$build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTWV_SANITIZE=thread \
         -DTWV_BUILD_BENCHMARKS=OFF -DTWV_UNITY_BATCH_SIZE="$batch_size"
     cmake --build "$build-tsan" --parallel "$jobs" --target "${tsan_targets[@]}"

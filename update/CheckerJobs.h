@@ -17,7 +17,8 @@ public:
     virtual void startDownload (DownloadRequest request) = 0;
     virtual void startOpen (const juce::File& installerFile, const Installer& installer) = 0;
 
-    // Cancels the running job and waits for it; its reports, queued or not, never arrive.
+    // Cancels the running job and returns at once, whatever the network does; a job that has
+    // not ended by then ends in the background. Its reports, queued or not, never arrive.
     virtual void stop() = 0;
 };
 

@@ -117,7 +117,13 @@ Connection::Got Connection::download (const juce::String& address, const juce::F
     juce::int64 received = 0;
     while (! cancelled.load())
     {
-        const auto count = stream->read (piece.get(), kDownloadReadBytes);
+        const auto count = stream->read (piece.get(), kDownloadReadBytes, kProgressRecheckMs);
+        if (count == HttpsStream::kNothingYet)
+        {
+            if (progress && ! progress (received))
+                cancelled.exchange (true);
+            continue;
+        }
         if (count <= 0)
             break;
         received += count;

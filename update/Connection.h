@@ -22,6 +22,11 @@ public:
 
     static constexpr int kStatusOk = 200;
 
+    // A download that receives nothing for this long calls its progress callback again with the
+    // bytes so far, so that a report the callback held back still goes out while the server
+    // sends nothing more.
+    static constexpr int kProgressRecheckMs = 20;
+
     struct Got
     {
         int status = 0;
@@ -41,7 +46,8 @@ public:
     Got get (const juce::String& address, int byteLimit);
 
     // Streams the reply into the file, never more than expectedSize bytes; the progress
-    // callback receives the bytes so far and may answer false to stop.
+    // callback receives the bytes so far, after every piece and after every kProgressRecheckMs
+    // without one, and may answer false to stop.
     Got download (const juce::String& address, const juce::File& target, juce::int64 expectedSize, const Progress& progress);
 
     // Any thread: sets the cancel flag and makes a waiting connect or read return.

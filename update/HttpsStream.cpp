@@ -2,8 +2,17 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+
+#if ! JUCE_WINDOWS
+ #include <dlfcn.h>
+#endif
+
+// Stopping a transfer whose host name lookup goes unanswered must not wait for that lookup
+// (0x075700 is 7.87.0 in libcurl's version number layout).
+static_assert (LIBCURL_VERSION_NUM >= 0x075700, "libcurl 7.87 or newer is needed for CURLOPT_QUICK_EXIT");
 
 namespace ostrel::update
 {
@@ -17,10 +26,31 @@ namespace
     // A transfer slower than this many bytes a second for kStallTimeoutSeconds has stalled.
     constexpr long kStallBytesPerSecond = 1;
 
+    // A stopped transfer leaves libcurl's lookup thread behind while the host name's lookup is
+    // unanswered (CURLOPT_QUICK_EXIT, below), and that thread runs libcurl's code again when the
+    // system's lookup returns, which can be long after the host closed the plug-in and unloaded
+    // its library. Unloading the plug-in would unload libcurl with it when nothing else in the
+    // host uses libcurl, and the thread would then run code that is no longer there. So once a
+    // transfer has started, libcurl stays loaded for the life of the process: its own file is
+    // opened once more, marked never to be unloaded, and never closed. RTLD_NOLOAD only marks the
+    // copy already loaded; it never loads a second one.
+    void keepCurlLoaded()
+    {
+#if ! JUCE_WINDOWS
+        Dl_info info {};
+        if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &info) != 0 && info.dli_fname != nullptr)
+            dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+    }
+
     void initialiseCurlOnce()
     {
         static std::once_flag once;
-        std::call_once (once, [] { curl_global_init (CURL_GLOBAL_DEFAULT); });
+        std::call_once (once, []
+        {
+            curl_global_init (CURL_GLOBAL_DEFAULT);
+            keepCurlLoaded();
+        });
     }
 
     CURL* easyOf (void* handle) { return static_cast<CURL*> (handle); }
@@ -43,6 +73,11 @@ HttpsStream::HttpsStream (const juce::String& address, const juce::String& extra
     curl_easy_setopt (handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt (handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L);
+    // Removing or cleaning up a transfer whose name lookup has not answered would otherwise wait
+    // for the lookup thread, for as long as the system's resolver takes (many seconds when the
+    // name server is silent). With this, libcurl leaves that thread to end and free its own
+    // data by itself.
+    curl_easy_setopt (handle, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt (handle, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
     curl_easy_setopt (handle, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
     curl_easy_setopt (handle, CURLOPT_LOW_SPEED_TIME, kStallTimeoutSeconds);
@@ -106,7 +141,7 @@ size_t HttpsStream::receiveHeader (char* data, size_t size, size_t count, void* 
     return bytes;
 }
 
-bool HttpsStream::step()
+bool HttpsStream::step (int pollMs)
 {
     if (finished || cancelled.load())
         return false;
@@ -128,7 +163,7 @@ bool HttpsStream::step()
 
     // Only wait when the last step brought nothing in; the reader takes what is there first.
     if (pending.size() == pendingStart && ! cancelled.load())
-        curl_multi_poll (multiOf (multi), nullptr, 0, kPollMs, nullptr);
+        curl_multi_poll (multiOf (multi), nullptr, 0, pollMs, nullptr);
     return ! cancelled.load();
 }
 
@@ -137,7 +172,7 @@ bool HttpsStream::connect()
     if (easy == nullptr || multi == nullptr)
         return false;
 
-    while (! headersComplete && step())
+    while (! headersComplete && step (kPollMs))
     {
     }
 
@@ -158,11 +193,13 @@ bool HttpsStream::isError() const
     return cancelled.load() || easy == nullptr || (finished && finishCode != CURLE_OK);
 }
 
-int HttpsStream::read (void* destination, int maxBytes)
+int HttpsStream::read (void* destination, int maxBytes, int waitMs)
 {
     if (maxBytes <= 0)
         return 0;
 
+    const bool bounded = waitMs != kWaitForBytes;
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (std::max (waitMs, 0));
     while (pending.size() == pendingStart)
     {
         if (paused)
@@ -171,7 +208,16 @@ int HttpsStream::read (void* destination, int maxBytes)
             curl_easy_pause (easyOf (easy), CURLPAUSE_CONT);
             continue;
         }
-        if (! step())
+        auto pollMs = kPollMs;
+        if (bounded)
+        {
+            // The difference wraps with the millisecond counter, so it turns negative once past.
+            const auto left = static_cast<int> (deadline - juce::Time::getMillisecondCounter());
+            if (left <= 0)
+                return cancelled.load() ? -1 : kNothingYet;
+            pollMs = std::min (pollMs, left);
+        }
+        if (! step (pollMs))
             break;
     }
 

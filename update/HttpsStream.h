@@ -8,15 +8,21 @@
 namespace ostrel::update
 {
 // One HTTPS GET through libcurl that another thread can cancel at any moment, even while the
-// connection or the TLS handshake waits for the server. HTTPS only, certificate and host name
-// checked, no redirect followed; a connection that takes longer than kConnectTimeoutMs, or a
-// transfer that receives nothing for kStallTimeoutSeconds, ends as if the connection dropped.
-// The received bytes wait in a bounded buffer until they are read.
+// host name's lookup, the connection or the TLS handshake waits for an answer; deleting the
+// stream never waits for the network either. HTTPS only, certificate and host name checked, no
+// redirect followed; a connection that takes longer than kConnectTimeoutMs, or a transfer that
+// receives nothing for kStallTimeoutSeconds, ends as if the connection dropped. The received
+// bytes wait in a bounded buffer until they are read.
 class HttpsStream
 {
 public:
     static constexpr long kConnectTimeoutMs = 20000;
     static constexpr long kStallTimeoutSeconds = 20;
+
+    // read()'s wait bound for "until bytes arrive, the reply ends or the transfer fails".
+    static constexpr int kWaitForBytes = -1;
+    // read()'s answer when its wait bound passed before any byte arrived.
+    static constexpr int kNothingYet = -2;
 
     // The extra headers are lines ending in "\r\n"; the stream does not connect yet.
     HttpsStream (const juce::String& address, const juce::String& extraHeaders);
@@ -31,8 +37,9 @@ public:
     // certificate was refused).
     bool isError() const;
 
-    // Waits for up to maxBytes of the reply; 0 at its end, -1 on an error or a cancel.
-    int read (void* destination, int maxBytes);
+    // Waits for up to maxBytes of the reply, for at most waitMs unless that is kWaitForBytes;
+    // 0 at its end, -1 on an error or a cancel, kNothingYet when the wait bound passed first.
+    int read (void* destination, int maxBytes, int waitMs = kWaitForBytes);
 
     // Any thread: makes a waiting connect or read return at once.
     void cancel();
@@ -41,8 +48,8 @@ private:
     static size_t receiveBody (char* data, size_t size, size_t count, void* self);
     static size_t receiveHeader (char* data, size_t size, size_t count, void* self);
 
-    // Runs the transfer one step and waits a little for the network; false once it is over.
-    bool step();
+    // Runs the transfer one step and waits up to pollMs for the network; false once it is over.
+    bool step (int pollMs);
 
     void* easy = nullptr;
     void* multi = nullptr;

@@ -14,8 +14,11 @@ namespace ostrel::update
 class JobRunner
 {
 public:
-    // How long stopping waits for a job's thread before the job is left to end on its own.
-    static constexpr int kStopWaitMs = 8000;
+    // How long stopping waits on the message thread for a job's thread to end. A cancelled
+    // connection returns within a millisecond or two whatever the network does, so this is
+    // enough for the stopped job to end before the next one starts, yet short enough that
+    // Cancel, closing the card or closing the editor never holds the host's window up.
+    static constexpr int kStopWaitMs = 50;
 
     explicit JobRunner (UpdateReports& reports);
     ~JobRunner();
@@ -23,8 +26,11 @@ public:
     // Stops the running job, then starts the body on a new job's thread.
     void startJob (Job::Body body);
 
-    // Asks the job to exit, cancels its connection and waits for it. A job still running after
-    // kStopWaitMs is never killed: it goes to the reaper, which deletes it once its thread ends.
+    // Asks the job to exit, cancels its connection and waits for it at most kStopWaitMs. A job
+    // still running then is never killed: it goes to the reaper, which deletes it once its thread
+    // ends. Either way the job's reports, queued or still to come, are dropped, and the job
+    // touches neither the runner nor the checker again (it holds only a weak reference and
+    // copies of what it needs).
     void stopJob();
 
     // Carries a report of the job to the message thread.

@@ -120,7 +120,8 @@ private:
     ProcessStarter startProcess { &startDetachedProcess };
     InstallerLauncher launchInstallerFile { &launchInstaller };
     std::unique_ptr<Overlay> card;
-    // Declared after the card so that the job is stopped and gone before the card is destroyed.
+    // Declared after the card so that the job is stopped, and its reports dropped, before the
+    // card is destroyed; a job still ending in the background never reaches the checker.
     std::unique_ptr<CheckerJobs> jobs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateChecker)

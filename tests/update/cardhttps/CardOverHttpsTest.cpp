@@ -1,6 +1,7 @@
 // The card driven as a user drives it, over the local HTTPS server of ctest-wrapper.sh: check,
 // download and find the saved file; cancel during a download; close the editor during a stalled
-// one. Run alone, the tests skip.
+// one; close the card or the editor while the update host's name goes unanswered. Run alone, the
+// tests skip.
 
 #include "tests/update/card/CardFixture.h"
 #include "update/DownloadFiles.h"
@@ -9,6 +10,8 @@
 
 #include "update/ReportRecorder.h"
 #include "update/SignedLists.h"
+
+#include <iostream>
 
 using namespace ostrel::update;
 using namespace ostrel::update::test;
@@ -23,6 +26,8 @@ constexpr juce::int64 kStallBodySize = 200000; // as test_server.py sends it
 constexpr int kReplyMs = 10000;
 // Closing the card or the editor during a stalled transfer returns well inside this.
 constexpr juce::uint32 kPromptStopMs = 2000;
+// A stopped job ends in the background within one wait for the network, plus a margin.
+constexpr int kReapedMs = 5000;
 
 juce::File serverRoot()
 {
@@ -56,12 +61,19 @@ protected:
         const auto file = serverRoot().getChildFile ("updates/manifest.json");
         ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
         ASSERT_TRUE (file.replaceWithText (list));
+        openEditor (kServer + "/updates/manifest.json");
+    }
 
-        UpdateSettings settings { kServer + "/updates/manifest.json", key.publicKey, "https://updates.test/" };
+    // The stand-in editor on screen, its checker fetching the list from the address.
+    void openEditor (const juce::String& listAddress)
+    {
+        UpdateSettings settings { listAddress, key.publicKey, "https://updates.test/" };
         host = std::make_unique<harness::HarnessHost> ("1.0.1", settings);
         host->addToDesktop (0);
         host->setVisible (true);
     }
+
+    static bool reaped() { return pumpUntil ([] { return JobReaper::waitingCount() == 0; }, kReapedMs); }
 
     UpdateChecker& checker() { return host->checker; }
     UpdateChecker::Overlay& card() { return *checker().getCard(); }
@@ -128,6 +140,7 @@ TEST_F (CardOverHttps, CancellingADownloadLeavesNothingAndNothingReopensTheCard)
     ASSERT_TRUE (pumpUntil ([this] { return checker().getState() == State::idle; }, kReplyMs));
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, kPromptStopMs);
     EXPECT_FALSE (card().isVisible());
+    EXPECT_TRUE (reaped());
     EXPECT_TRUE (downloads().isEmpty());
 
     twv::test::pumpMessages (500);
@@ -143,10 +156,44 @@ TEST_F (CardOverHttps, ClosingTheEditorDuringAStalledDownloadEndsItAtOnce)
     const auto started = juce::Time::getMillisecondCounter();
     host.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, kPromptStopMs);
-    EXPECT_EQ (JobReaper::waitingCount(), 0);
+    EXPECT_TRUE (reaped());
 
     // Whatever the job had queued finds no checker.
     twv::test::pumpMessages (500);
     EXPECT_TRUE (downloads().isEmpty());
+}
+
+TEST_F (CardOverHttps, ClosingTheCardOrTheEditorWhileTheHostNameGoesUnansweredReturnsAtOnce)
+{
+    // The name server of ctest-wrapper.sh never answers for this host.
+    const juce::String unanswered = "https://unanswered.test/updates/manifest.json";
+    constexpr int kIntoTheLookupMs = 700;
+
+    for (const bool closeEditor : { false, true })
+    {
+        const char* label = closeEditor ? "closing the editor" : "closing the card";
+        openEditor (unanswered);
+        checker().checkNow();
+        twv::test::pumpMessages (kIntoTheLookupMs);
+        ASSERT_EQ (checker().getState(), State::checking) << label;
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        if (closeEditor)
+            host.reset();
+        else
+            checker().closeCard();
+        const auto blockedMs = juce::Time::getMillisecondCounterHiRes() - started;
+        std::cout << label << " during the lookup held the message thread for " << blockedMs << " ms" << std::endl;
+        EXPECT_LT (blockedMs, static_cast<double> (kPromptStopMs)) << label;
+
+        // The stopped check ends in the background and reports nothing.
+        EXPECT_TRUE (reaped()) << label;
+        twv::test::pumpMessages (100);
+        if (host != nullptr)
+        {
+            EXPECT_EQ (checker().getState(), State::idle) << label;
+            EXPECT_FALSE (card().isVisible()) << label;
+        }
+    }
 }
 } // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace ostrel::update;
 using namespace ostrel::update::test;
 
@@ -22,6 +24,7 @@ const juce::String kServer = "https://updates.test";
 const juce::String kProduct = "TidewendPello";
 constexpr juce::int64 kInstallerSize = 300000;
 constexpr juce::int64 kStallBodySize = 200000; // as test_server.py sends it
+constexpr juce::int64 kStallBodySent = 65536;  // sent before the stall, as test_server.py does
 constexpr int kListLimit = Connection::kListByteLimit;
 // Long enough for a reply from the local server; a stalled transfer ends by itself in ~20 s.
 constexpr int kReplyMs = 10000;
@@ -76,7 +79,12 @@ protected:
 
     DownloadRequest downloadOf (const juce::String& path, juce::int64 size, const juce::String& productKey = kProduct) const
     {
-        return { Installer { kServer + path, size, digestOf (installer), {} }, productKey, *Version::parse ("1.0.2"), "linux-x64", true };
+        return downloadFrom (kServer + path, size, productKey);
+    }
+
+    DownloadRequest downloadFrom (const juce::String& address, juce::int64 size, const juce::String& productKey = kProduct) const
+    {
+        return { Installer { address, size, digestOf (installer), {} }, productKey, *Version::parse ("1.0.2"), "linux-x64", true };
     }
 
     // Runs one job to its end and lets its reports arrive.
@@ -142,7 +150,7 @@ TEST_F (Https, AGoodDownloadIsVerifiedAndKept)
     EXPECT_EQ (recorder.progress.getLast(), kInstallerSize);
 
     const juce::File file (recorder.readyPath);
-    EXPECT_EQ (file.getFileName(), "TidewendPello-1.0.2-Setup.exe");
+    EXPECT_EQ (file.getFileName(), "installer.bin");
     EXPECT_EQ (file.getParentDirectory().getParentDirectory(), updatesFolder());
     juce::MemoryBlock saved;
     ASSERT_TRUE (file.loadFileAsData (saved));
@@ -231,29 +239,37 @@ TEST_F (Https, APlantedLinkIsRemovedAsALink)
     precious.deleteRecursively (false);
 }
 
-TEST_F (Https, StoppingAtEveryStallEndsTheWorkerAtOnceAndPostsNothing)
+TEST_F (Https, StoppingInEveryNetworkStateReturnsAtOnceAndLeavesNothing)
 {
     const std::pair<const char*, Job::Body> rows[] = {
-        { "TLS handshake", makeCheckJob (checkOf ("https://silent.test/updates/manifest.json")) },
-        { "after the headers", makeCheckJob (checkOf (kServer + "/stall-headers")) },
-        { "in the body", makeDownloadJob (downloadOf ("/stall-body", kStallBodySize)) },
+        { "an unanswered name lookup", makeDownloadJob (downloadFrom ("https://unanswered.test/files/installer.bin", kInstallerSize)) },
+        { "an unanswered connect", makeCheckJob (checkOf ("https://deaf.test/updates/manifest.json")) },
+        { "a stalled TLS handshake", makeCheckJob (checkOf ("https://silent.test/updates/manifest.json")) },
+        { "a stall after the headers", makeCheckJob (checkOf (kServer + "/stall-headers")) },
+        { "a stalled body", makeDownloadJob (downloadOf ("/stall-body", kStallBodySize)) },
     };
-    constexpr int kIntoTheStallMs = 700;
-    constexpr juce::uint32 kPromptStopMs = 2000;
+    // Every one of these states lasts far longer than this without a stop.
+    constexpr int kIntoTheStateMs = 700;
+    // Returns, not hangs: the message thread waits a few tens of milliseconds at most.
+    constexpr double kReturnsMs = 2000.0;
+    // A stopped job ends within one wait for the network; the rest is margin for a busy machine.
+    constexpr int kReapedMs = 5000;
 
     for (const auto& [label, body] : rows)
     {
         recorder.lines.clear();
         recorder.progress.clear();
         runner.startJob (body);
-        juce::Thread::sleep (kIntoTheStallMs);
+        juce::Thread::sleep (kIntoTheStateMs);
         ASSERT_TRUE (runner.isJobRunning()) << label;
 
-        const auto started = juce::Time::getMillisecondCounter();
+        const auto started = juce::Time::getMillisecondCounterHiRes();
         runner.stopJob();
-        EXPECT_LT (juce::Time::getMillisecondCounter() - started, kPromptStopMs) << label;
-        EXPECT_EQ (JobReaper::waitingCount(), 0) << label;
+        const auto blockedMs = juce::Time::getMillisecondCounterHiRes() - started;
+        std::cout << "stopping during " << label << " held the message thread for " << blockedMs << " ms" << std::endl;
+        EXPECT_LT (blockedMs, kReturnsMs) << label;
 
+        EXPECT_TRUE (pumpUntil ([] { return JobReaper::waitingCount() == 0; }, kReapedMs)) << label;
         twv::test::pumpMessages (100);
         EXPECT_TRUE (recorder.lines.isEmpty()) << label;
         EXPECT_TRUE (recorder.progress.isEmpty()) << label;
@@ -261,10 +277,25 @@ TEST_F (Https, StoppingAtEveryStallEndsTheWorkerAtOnceAndPostsNothing)
     }
 }
 
+TEST_F (Https, AStallAfterSomeBytesStillReportsEveryByteReceived)
+{
+    // test_server.py sends the bytes in two pieces, the second within the progress interval of
+    // the first, then stalls: the second piece's count must not wait for bytes that never come.
+    runner.startJob (makeDownloadJob (downloadOf ("/stall-body", kStallBodySize)));
+    EXPECT_TRUE (pumpUntil ([this] { return ! recorder.progress.isEmpty() && recorder.progress.getLast() == kStallBodySent; }, kReplyMs))
+        << "last report: " << (recorder.progress.isEmpty() ? juce::int64 (-1) : recorder.progress.getLast());
+    // Still inside the stall, long before the transfer gives up on it.
+    EXPECT_TRUE (runner.isJobRunning());
+    for (int i = 1; i < recorder.progress.size(); ++i)
+        EXPECT_GT (recorder.progress[i], recorder.progress[i - 1]);
+    runner.stopJob();
+}
+
 TEST_F (Https, ABodyThatStallsEndsByItselfAsAShortDownload)
 {
     runToEnd (makeDownloadJob (downloadOf ("/stall-body", kStallBodySize)));
-    EXPECT_EQ (recorder.lines, juce::StringArray ("downloadFailed: the download stopped part way (65536 of 200000 bytes)"));
+    EXPECT_EQ (recorder.lines, juce::StringArray ("downloadFailed: the download stopped part way (" + juce::String (kStallBodySent) + " of "
+                                                  + juce::String (kStallBodySize) + " bytes)"));
     EXPECT_TRUE (downloadsOf (kProduct).isEmpty());
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the update checker's HTTPS tests (the program given as $1) against test_server.py inside
-# a private network and mount namespace: only loopback exists there, and a hosts file and a
-# certificate folder holding only a test CA made now replace the system's. Nothing leaves the
-# machine. Exits with 77, ctest's skip code, when the namespace cannot be made.
+# a private network and mount namespace: only loopback exists there, and a hosts file, a name
+# server setting and a certificate folder holding only a test CA made now replace the system's.
+# Nothing leaves the machine. Exits with 77, ctest's skip code, when the namespace cannot be made.
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,8 +44,13 @@ quiet openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=untrusted.tes
     -addext "subjectAltName=DNS:untrusted.test" -keyout "$certs/untrusted.key" -out "$certs/untrusted.crt"
 cp "$certs/ca.crt" "$work/trust/ca-certificates.crt"
 
-printf '127.0.0.1 localhost updates.test\n127.0.0.2 untrusted.test\n127.0.0.3 silent.test\n' >"$work/hosts"
+printf '127.0.0.1 localhost updates.test\n127.0.0.2 untrusted.test\n127.0.0.3 silent.test\n127.0.0.4 deaf.test\n' >"$work/hosts"
 mount --bind "$work/hosts" /etc/hosts
+# Names not in the hosts file go to the test server's name server, which never answers for
+# "unanswered.test" and says "no such name" to everything else. One try of 30 s keeps that
+# lookup waiting far longer than any test stays in it.
+printf 'nameserver 127.0.0.5\noptions timeout:30 attempts:1\n' >"$work/resolv.conf"
+mount --bind "$work/resolv.conf" /etc/resolv.conf
 mount --bind "$work/trust" /etc/ssl/certs
 
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY no_proxy NO_PROXY

@@ -6,8 +6,14 @@ that ctest-wrapper.sh makes, and serves only on loopback addresses there:
                  plus /redirect (301), /stall-headers and /stall-body
   127.0.0.2:443  "untrusted.test", a self-signed certificate: the same files
   127.0.0.3:443  accepts connections and never answers the TLS handshake
+  127.0.0.4:443  never answers a connect: its queue of waiting connections is full, so the
+                 system drops every new one unanswered
+  127.0.0.5:53   the name server of the namespace (UDP): it never answers a question about
+                 UNANSWERED_NAME and says "no such name" to every other
 
-Every stall ends by itself after STALL_SECONDS, well inside a minute.
+Every stall on 127.0.0.1 and 127.0.0.3 ends by itself after STALL_SECONDS, well inside a minute;
+an unanswered connect or name lookup ends at the client's own time-out (libcurl's connect
+time-out, the 30 s of the namespace's resolver settings).
 """
 import argparse
 import http.server
@@ -21,6 +27,18 @@ import time
 STALL_SECONDS = 45
 STALL_BODY_SIZE = 200000
 STALL_BODY_SENT = 65536
+# /stall-body sends its bytes in two pieces this far apart, closer than the checker's progress
+# interval, so the second piece arrives while the first one's report still holds the next back.
+STALL_BODY_PIECE_GAP_SECONDS = 0.02
+UNANSWERED_NAME = b"unanswered.test"
+DNS_LARGEST_QUERY = 4096
+DNS_STOP_CHECK_SECONDS = 0.5
+DNS_HEADER_BYTES = 12
+DNS_QUESTION_TAIL_BYTES = 4  # type and class after the name
+DNS_ANSWER_FLAG = 0x80  # "this is an answer", first flag byte
+DNS_RECURSION_DESIRED = 0x01  # first flag byte, echoed from the question
+DNS_NO_SUCH_NAME = 0x83  # second flag byte: recursion available, rcode 3 "no such name"
+DNS_ONE_QUESTION_NO_RECORDS = b"\x00\x01" + b"\x00" * 6
 
 
 def stall(stop):
@@ -56,7 +74,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if path == "/stall-body":
             self.send_plain(200, STALL_BODY_SIZE)
-            self.wfile.write(b"s" * STALL_BODY_SENT)
+            half = STALL_BODY_SENT // 2
+            self.wfile.write(b"s" * half)
+            self.wfile.flush()
+            time.sleep(STALL_BODY_PIECE_GAP_SECONDS)
+            self.wfile.write(b"s" * (STALL_BODY_SENT - half))
             self.wfile.flush()
             stall(self.stop)
             self.close_connection = True
@@ -106,6 +128,56 @@ def silent_listener(address, stop):
     return listener
 
 
+def deaf_listener(address):
+    """A listener that takes one connection into its queue and never accepts it: with the queue
+    full, the system drops every further connection attempt without an answer."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind((address, 443))
+    listener.listen(0)
+    filler = socket.create_connection((address, 443), timeout=5)
+    return [listener, filler]
+
+
+def question_name(query):
+    """The name a DNS query asks about, as dotted lower-case bytes, and where its question ends;
+    (None, 0) when the query is cut short."""
+    labels = []
+    at = DNS_HEADER_BYTES
+    while at < len(query):
+        length = query[at]
+        if length == 0:
+            return b".".join(labels).lower(), at + 1 + DNS_QUESTION_TAIL_BYTES
+        labels.append(query[at + 1:at + 1 + length])
+        at += 1 + length
+    return None, 0
+
+
+def name_server(address, stop):
+    server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    server.bind((address, 53))
+    server.settimeout(DNS_STOP_CHECK_SECONDS)
+
+    def serve():
+        while not stop.is_set():
+            try:
+                query, client = server.recvfrom(DNS_LARGEST_QUERY)
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            name, end = question_name(query)
+            if name is None or name == UNANSWERED_NAME or end > len(query):
+                continue
+            # The same id and question, flagged as an answer with "no such name".
+            flags = bytes([DNS_ANSWER_FLAG | (query[2] & DNS_RECURSION_DESIRED), DNS_NO_SUCH_NAME])
+            reply = query[:2] + flags + DNS_ONE_QUESTION_NO_RECORDS + query[DNS_HEADER_BYTES:end]
+            server.sendto(reply, client)
+
+    threading.Thread(target=serve, daemon=True).start()
+    return server
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--www", required=True)
@@ -120,6 +192,8 @@ def main():
         https_server("127.0.0.2", os.path.join(certs, "untrusted.crt"), os.path.join(certs, "untrusted.key")),
     ]
     listener = silent_listener("127.0.0.3", Handler.stop)
+    deaf = deaf_listener("127.0.0.4")
+    names = name_server("127.0.0.5", Handler.stop)
     for server in servers:
         threading.Thread(target=server.serve_forever, daemon=True).start()
 
@@ -134,6 +208,9 @@ def main():
     finally:
         Handler.stop.set()
         listener.close()
+        names.close()
+        for held in deaf:
+            held.close()
         for server in servers:
             server.shutdown()
     return 0

@@ -137,29 +137,36 @@ struct Sentinel
 
 TEST_F (JobRunnerTest, AJobThatIgnoresTheStopIsReapedWhenItEndsAndNeverKilled)
 {
-    constexpr int kBodyMs = JobRunner::kStopWaitMs + 1500;
+    // Returns, not hangs: stopping waits kStopWaitMs, however long the job goes on.
+    constexpr juce::uint32 kReturnsMs = 2000;
     std::atomic<bool> deleted { false };
+    std::atomic<bool> released { false };
     std::atomic<bool> bodyFinished { false };
     auto sentinel = std::make_shared<Sentinel> (deleted);
 
-    JobRunner runner (recorder);
-    runner.startJob ([sentinel, &bodyFinished] (Job& job)
+    auto runner = std::make_unique<JobRunner> (recorder);
+    runner->startJob ([sentinel, &released, &bodyFinished] (Job& job)
     {
-        juce::Thread::sleep (kBodyMs);
+        while (! released)
+            juce::Thread::sleep (1);
         bodyFinished = true;
         job.post (failure ("too late"));
     });
     sentinel.reset();
 
     const auto started = juce::Time::getMillisecondCounter();
-    runner.stopJob();
+    runner->stopJob();
     const auto waited = juce::Time::getMillisecondCounter() - started;
     EXPECT_GE (waited, static_cast<juce::uint32> (JobRunner::kStopWaitMs));
-    EXPECT_LT (waited, static_cast<juce::uint32> (kBodyMs));
-    EXPECT_FALSE (runner.hasJob());
-    EXPECT_FALSE (deleted.load());
+    EXPECT_LT (waited, kReturnsMs);
+    EXPECT_FALSE (runner->hasJob());
     EXPECT_EQ (JobReaper::waitingCount(), 1);
 
+    // The runner (and the checker above it) may go while the job is still in the reaper.
+    runner.reset();
+    EXPECT_FALSE (deleted.load());
+
+    released = true;
     EXPECT_TRUE (pumpUntil ([&] { return deleted.load(); }, 5000));
     EXPECT_TRUE (bodyFinished.load());
     // The reaper marks its waiter done just after the job is deleted, on the waiter's thread.
@@ -175,7 +182,7 @@ struct FakeClock
     std::shared_ptr<std::atomic<juce::uint32>> now = std::make_shared<std::atomic<juce::uint32>> (0);
 };
 
-TEST_F (JobRunnerTest, ProgressIsReportedAtMostEvery80MsPlusTheFinalCount)
+TEST_F (JobRunnerTest, ProgressIsReportedAtMostEvery80MsPlusTheFinalCountAndNothingIsHeldBackForGood)
 {
     struct Step
     {
@@ -183,9 +190,12 @@ TEST_F (JobRunnerTest, ProgressIsReportedAtMostEvery80MsPlusTheFinalCount)
         juce::int64 bytes;
     };
     constexpr juce::int64 kSize = 1000;
-    // The first report goes out at once; 79 ms is too soon, 80 ms is not; the last byte always
-    // goes out; the millisecond counter may wrap around.
-    const Step steps[] = { { 0xfffffff0u, 100 }, { 0xfffffff5u, 200 }, { 0x3fu, 300 }, { 0x40u, 400 }, { 0x45u, 500 }, { 0x46u, kSize } };
+    // Nothing received is never reported; the first report goes out at once; 79 ms is too soon,
+    // 80 ms is not, and a count held back goes out then even when no byte came since; the same
+    // count never goes out twice; the last byte always goes out; the millisecond counter may wrap.
+    const Step steps[] = { { 0xffffffe0u, 0 },   { 0xfffffff0u, 100 }, { 0xfffffff5u, 200 }, { 0x3fu, 200 },
+                           { 0x40u, 200 },       { 0xa0u, 200 },       { 0xa1u, 300 },       { 0xa5u, 500 },
+                           { 0xa6u, kSize },     { 0x200u, kSize } };
 
     JobRunner runner (recorder);
     runner.startJob ([&steps] (Job& job)
@@ -199,9 +209,9 @@ TEST_F (JobRunnerTest, ProgressIsReportedAtMostEvery80MsPlusTheFinalCount)
             EXPECT_TRUE (progress (step.bytes));
         }
     });
-    EXPECT_TRUE (pumpUntil ([&] { return recorder.progress.size() == 3; }, 5000));
+    EXPECT_TRUE (pumpUntil ([&] { return recorder.progress.size() == 4; }, 5000));
     twv::test::pumpMessages (50);
-    EXPECT_EQ (recorder.progress, juce::Array<juce::int64> (100, 400, kSize));
+    EXPECT_EQ (recorder.progress, juce::Array<juce::int64> (100, 200, 300, kSize));
 }
 
 TEST_F (JobRunnerTest, ProgressAfterTheStopAsksToStopAndPostsNothing)
