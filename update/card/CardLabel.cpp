@@ -69,7 +69,11 @@ namespace
     }
 } // namespace
 
-CardLabel::CardLabel() = default;
+CardLabel::CardLabel()
+{
+    // The card measures its texts at the column's whole width, so they are drawn across it.
+    setBorderSize ({});
+}
 CardLabel::~CardLabel() = default;
 
 juce::TextLayout CardLabel::layoutFor (int width) const

@@ -7,7 +7,7 @@ namespace ostrel::update
 // A text of the update card that is as tall as its lines. It paints its text with the very layout
 // the card measures it by, so the card never leaves an empty line under it or cuts its last line
 // off. Colour: the label's textColourId, through the look-and-feel; font and justification: the
-// label's; the text sits inside the label's border.
+// label's. It has no border: the text takes the label's whole width.
 class CardLabel : public juce::Label
 {
 public:
@@ -24,7 +24,7 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    // The label's border above and below the text and a little air under the last line.
+    // A little air under the last line.
     static constexpr int kExtraHeight = 4;
 
 private:
