@@ -117,25 +117,23 @@ Connection::Got Connection::download (const juce::String& address, const juce::F
     juce::int64 received = 0;
     while (! cancelled.load())
     {
+        // Nothing yet: the progress callback is still told, so that a count it held back goes out.
         const auto count = stream->read (piece.get(), kDownloadReadBytes, kProgressRecheckMs);
-        if (count == HttpsStream::kNothingYet)
+        if (count != HttpsStream::kNothingYet)
         {
-            if (progress && ! progress (received))
-                cancelled.exchange (true);
-            continue;
-        }
-        if (count <= 0)
-            break;
-        received += count;
-        if (received > expectedSize)
-        {
-            got.error = "the download is larger than the update list says";
-            break;
-        }
-        if (! file.write (piece.get(), static_cast<size_t> (count)))
-        {
-            got.error = "could not write the download (is the disk full?)";
-            break;
+            if (count <= 0)
+                break;
+            received += count;
+            if (received > expectedSize)
+            {
+                got.error = "the download is larger than the update list says";
+                break;
+            }
+            if (! file.write (piece.get(), static_cast<size_t> (count)))
+            {
+                got.error = "could not write the download (is the disk full?)";
+                break;
+            }
         }
         if (progress && ! progress (received))
             cancelled.exchange (true);

@@ -78,7 +78,7 @@ CardLabel::~CardLabel() = default;
 
 juce::TextLayout CardLabel::layoutFor (int width) const
 {
-    const auto textWidth = static_cast<float> (juce::jmax (0, width - getBorderSize().getLeftAndRight()));
+    const auto textWidth = static_cast<float> (juce::jmax (0, width));
     // Where not even one character fits there is nothing to break for.
     juce::AttributedString text (textWidth > 0.0f ? withLongWordsBroken (getText(), getFont(), textWidth) : getText());
     text.setFont (getFont());
@@ -96,6 +96,6 @@ int CardLabel::heightFor (int width) const
 
 void CardLabel::paint (juce::Graphics& g)
 {
-    layoutFor (getWidth()).draw (g, getBorderSize().subtractedFrom (getLocalBounds()).toFloat());
+    layoutFor (getWidth()).draw (g, getLocalBounds().toFloat());
 }
 } // namespace ostrel::update
