@@ -21,6 +21,8 @@ set(TWV_WINDOW_PROGRAMS test_editor_widgets test_editor_interaction)
 
 file(GLOB_RECURSE TWV_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp)
 list(FILTER TWV_TEST_SOURCES EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/tests/support/")
+# A program's module/ folder is a library of its own (below), not a program.
+list(FILTER TWV_TEST_SOURCES EXCLUDE REGEX "/module/[^/]*$")
 set(TWV_TEST_DIRS "")
 foreach(source ${TWV_TEST_SOURCES})
     get_filename_component(dir ${source} DIRECTORY)
@@ -73,6 +75,23 @@ foreach(dir ${TWV_TEST_DIRS})
     target_compile_definitions(${name} PRIVATE
         TWV_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         TWV_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    # The sources in the program's module/ folder, with the product's code they call, make a
+    # library that the program loads and unloads as a host loads a plug-in; its path is
+    # TWV_TEST_MODULE.
+    file(GLOB module_sources CONFIGURE_DEPENDS ${dir}/module/*.cpp)
+    if(module_sources)
+        add_library(${name}_module MODULE ${module_sources})
+        set_source_files_properties(${module_sources} PROPERTIES COMPILE_OPTIONS "${TWV_SANITIZER_FLAGS};${TWV_TEST_OPTIMISATION}")
+        target_include_directories(${name}_module PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+        target_link_libraries(${name}_module PRIVATE twv_product)
+        set_target_properties(${name}_module PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+        # It exports its entry points (named twv...) and nothing else. The standard library's
+        # headers give some symbols a kind that the system's loader marks as never to be
+        # unloaded; kept inside, they cannot keep the library in memory, so an unload is real.
+        target_link_options(${name}_module PRIVATE "-Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/TestModuleExports.map")
+        add_dependencies(${name} ${name}_module)
+        target_compile_definitions(${name} PRIVATE TWV_TEST_MODULE="$<TARGET_FILE:${name}_module>")
+    endif()
     set(properties LABELS "${rel}")
     if(name IN_LIST TWV_FOCUS_TAKING_PROGRAMS)
         list(APPEND properties RESOURCE_LOCK x_display_focus)

@@ -1,14 +1,12 @@
 #include "update/HttpsStream.h"
 
+#include "update/KeepLoaded.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
-
-#if ! JUCE_WINDOWS
- #include <dlfcn.h>
-#endif
 
 // Stopping a transfer whose host name lookup goes unanswered must not wait for that lookup
 // (0x075700 is 7.87.0 in libcurl's version number layout).
@@ -26,40 +24,29 @@ namespace
     // A transfer slower than this many bytes a second for kStallTimeoutSeconds has stalled.
     constexpr long kStallBytesPerSecond = 1;
 
-    // A stopped transfer leaves libcurl's lookup thread behind while the host name's lookup is
-    // unanswered (CURLOPT_QUICK_EXIT, below), and that thread runs libcurl's code again when the
-    // system's lookup returns, which can be long after the host closed the plug-in and unloaded
-    // its library. Unloading the plug-in would unload libcurl with it when nothing else in the
-    // host uses libcurl, and the thread would then run code that is no longer there. So once a
-    // transfer has started, libcurl stays loaded for the life of the process: its own file is
-    // opened once more, marked never to be unloaded, and never closed. RTLD_NOLOAD only marks the
-    // copy already loaded; it never loads a second one.
-    void keepCurlLoaded()
-    {
-#if ! JUCE_WINDOWS
-        Dl_info info {};
-        if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &info) != 0 && info.dli_fname != nullptr)
-            dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-#endif
-    }
-
-    void initialiseCurlOnce()
-    {
-        static std::once_flag once;
-        std::call_once (once, []
-        {
-            curl_global_init (CURL_GLOBAL_DEFAULT);
-            keepCurlLoaded();
-        });
-    }
-
     CURL* easyOf (void* handle) { return static_cast<CURL*> (handle); }
     CURLM* multiOf (void* handle) { return static_cast<CURLM*> (handle); }
 } // namespace
 
+void HttpsStream::prepare()
+{
+    static std::once_flag once;
+    std::call_once (once, []
+    {
+        curl_global_init (CURL_GLOBAL_DEFAULT);
+        // A stopped transfer leaves libcurl's lookup thread behind while the host name's lookup
+        // is unanswered (CURLOPT_QUICK_EXIT, below), and that thread runs libcurl's code again
+        // when the system's lookup returns, which can be long after the host closed the plug-in
+        // and unloaded its library. Unloading the plug-in would unload libcurl with it when
+        // nothing else in the host uses libcurl, so libcurl stays loaded for the life of the
+        // process.
+        keepLoadedForever (reinterpret_cast<const void*> (&curl_easy_init));
+    });
+}
+
 HttpsStream::HttpsStream (const juce::String& address, const juce::String& extraHeaders)
 {
-    initialiseCurlOnce();
+    prepare();
     easy = curl_easy_init();
     multi = curl_multi_init();
     if (easy == nullptr || multi == nullptr)

@@ -24,6 +24,13 @@ public:
     // read()'s answer when its wait bound passed before any byte arrived.
     static constexpr int kNothingYet = -2;
 
+    // Sets libcurl up for the process and keeps it loaded until the process ends; the first call
+    // does the work, later ones return at once. Setting up loads libraries and asks the system's
+    // loader, so it is done on the message thread before a job starts: a job's thread that waits
+    // for the loader could otherwise meet a host that unloads the plug-in and holds the loader
+    // while the plug-in's library is taken down.
+    static void prepare();
+
     // The extra headers are lines ending in "\r\n"; the stream does not connect yet.
     HttpsStream (const juce::String& address, const juce::String& extraHeaders);
     ~HttpsStream();

@@ -17,6 +17,8 @@ JobRunner::~JobRunner()
 
 void JobRunner::startJob (Job::Body body)
 {
+    // Jobs talk to the network; libcurl is set up here, on the message thread, never on theirs.
+    HttpsStream::prepare();
     stopJob();
     ++generation;
     job = std::make_unique<Job> (std::move (body), generation, juce::WeakReference<JobRunner> (this));

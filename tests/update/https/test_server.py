@@ -9,7 +9,8 @@ that ctest-wrapper.sh makes, and serves only on loopback addresses there:
   127.0.0.4:443  never answers a connect: its queue of waiting connections is full, so the
                  system drops every new one unanswered
   127.0.0.5:53   the name server of the namespace (UDP): it never answers a question about
-                 UNANSWERED_NAME and says "no such name" to every other
+                 UNANSWERED_NAME, answers one about LATE_NAME after LATE_ANSWER_SECONDS, and
+                 says "no such name" to every question
 
 Every stall on 127.0.0.1 and 127.0.0.3 ends by itself after STALL_SECONDS, well inside a minute;
 an unanswered connect or name lookup ends at the client's own time-out (libcurl's connect
@@ -31,6 +32,8 @@ STALL_BODY_SENT = 65536
 # interval, so the second piece arrives while the first one's report still holds the next back.
 STALL_BODY_PIECE_GAP_SECONDS = 0.02
 UNANSWERED_NAME = b"unanswered.test"
+LATE_NAME = b"late.test"
+LATE_ANSWER_SECONDS = 1.0
 DNS_LARGEST_QUERY = 4096
 DNS_STOP_CHECK_SECONDS = 0.5
 DNS_HEADER_BYTES = 12
@@ -153,6 +156,14 @@ def question_name(query):
     return None, 0
 
 
+def send_quietly(server, reply, client):
+    """Sends the reply unless the server has closed meanwhile."""
+    try:
+        server.sendto(reply, client)
+    except OSError:
+        pass
+
+
 def name_server(address, stop):
     server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     server.bind((address, 53))
@@ -172,7 +183,10 @@ def name_server(address, stop):
             # The same id and question, flagged as an answer with "no such name".
             flags = bytes([DNS_ANSWER_FLAG | (query[2] & DNS_RECURSION_DESIRED), DNS_NO_SUCH_NAME])
             reply = query[:2] + flags + DNS_ONE_QUESTION_NO_RECORDS + query[DNS_HEADER_BYTES:end]
-            server.sendto(reply, client)
+            if name == LATE_NAME:
+                threading.Timer(LATE_ANSWER_SECONDS, send_quietly, (server, reply, client)).start()
+            else:
+                server.sendto(reply, client)
 
     threading.Thread(target=serve, daemon=True).start()
     return server

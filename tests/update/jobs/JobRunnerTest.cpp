@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 using namespace ostrel::update;
@@ -173,6 +174,37 @@ TEST_F (JobRunnerTest, AJobThatIgnoresTheStopIsReapedWhenItEndsAndNeverKilled)
     EXPECT_TRUE (pumpUntil ([] { return JobReaper::waitingCount() == 0; }, 1000));
     twv::test::pumpMessages (50);
     EXPECT_TRUE (recorder.lines.isEmpty());
+}
+
+// The system may refuse the thread that waits for a stopped job; the job then stays whole until
+// its own thread has ended, and the stop still returns.
+TEST_F (JobRunnerTest, AJobWhoseWaiterCannotStartIsKeptUntilItsThreadEnds)
+{
+    std::atomic<bool> deleted { false };
+    std::atomic<bool> released { false };
+    std::atomic<bool> bodyFinished { false };
+    auto sentinel = std::make_shared<Sentinel> (deleted);
+    auto job = std::make_unique<Job> ([sentinel, &released, &bodyFinished] (Job&)
+    {
+        while (! released)
+            juce::Thread::sleep (1);
+        bodyFinished = true;
+    }, 1, juce::WeakReference<JobRunner>());
+    sentinel.reset();
+    job->startThread();
+    job->signalThreadShouldExit();
+
+    const JobReaper::WaiterStarter refused = [] (std::function<void()>) -> std::thread
+    { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); };
+    EXPECT_NO_THROW (JobReaper::adopt (std::move (job), refused));
+    EXPECT_FALSE (deleted.load());
+    EXPECT_EQ (JobReaper::waitingCount(), 1);
+    EXPECT_FALSE (deleted.load());
+
+    released = true;
+    EXPECT_TRUE (pumpUntil ([] { return JobReaper::waitingCount() == 0; }, 5000));
+    EXPECT_TRUE (bodyFinished.load());
+    EXPECT_TRUE (deleted.load());
 }
 
 // A clock the test moves by hand.
