@@ -23,7 +23,8 @@ namespace
     }
 
     // Builds the values as the parser reports them, with an explicit stack of open objects and
-    // arrays. Every callback answers false to stop the parser at the first thing refused.
+    // arrays. Every callback answers false to stop the parser at the first thing refused, so a
+    // list beyond a bound costs no more than reading it up to that bound.
     class ValueBuilder
     {
     public:
@@ -58,6 +59,8 @@ namespace
         {
             if (text.empty() || text.find ('\0') != std::string::npos)
                 return false;
+            if (open.empty() || ++open.back().members > kMaxJsonObjectMembers)
+                return false;
             pendingKey = juce::Identifier (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
             return true;
         }
@@ -72,11 +75,19 @@ namespace
         bool parse_error (std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
     private:
+        struct Open
+        {
+            juce::var container;
+            int members = 0;
+        };
+
+        bool countValue() { return ++values <= kMaxJsonValues; }
+
         bool add (juce::var value)
         {
-            if (open.empty())
+            if (open.empty() || ! countValue())
                 return false;
-            auto& container = open.back();
+            auto& container = open.back().container;
             if (auto* array = container.getArray())
                 array->add (std::move (value));
             else
@@ -89,10 +100,14 @@ namespace
             if (static_cast<int> (open.size()) >= kMaxJsonNesting)
                 return false;
             if (open.empty())
+            {
+                if (! countValue())
+                    return false;
                 root = container;
+            }
             else if (! add (container))
                 return false;
-            open.push_back (std::move (container));
+            open.push_back ({ std::move (container) });
             return true;
         }
 
@@ -105,8 +120,9 @@ namespace
         }
 
         juce::var root;
-        std::vector<juce::var> open;
+        std::vector<Open> open;
         juce::Identifier pendingKey;
+        int values = 0;
     };
 } // namespace
 

@@ -23,6 +23,21 @@ juce::String nestedObjects (int levels)
     return juce::String::repeatedString ("{\"k\":", levels - 1) + "{}" + juce::String::repeatedString ("}", levels - 1);
 }
 
+// An object of that many distinct keys, each with the value 0.
+juce::String wideObject (int members)
+{
+    juce::StringArray items;
+    for (int i = 0; i < members; ++i)
+        items.add ("\"k" + juce::String (i) + "\":0");
+    return "{" + items.joinIntoString (",") + "}";
+}
+
+// An array of that many zeros (at least one).
+juce::String wideArray (int members)
+{
+    return "[0" + juce::String::repeatedString (",0", members - 1) + "]";
+}
+
 // The value's kind and contents, with the kind of every number, so that an int read as a
 // 64-bit value or a double shows.
 juce::String describe (const juce::var& value)
@@ -85,6 +100,15 @@ TEST (JsonReader, AnythingButAStandardJsonObjectGivesNothing)
         EXPECT_TRUE (parseJsonObject (document).isVoid()) << document;
 }
 
+// Beside standard JSON the reader takes one UTF-8 byte-order mark before the object, as a text
+// editor may save one, and leaves what follows the object unread (the first table).
+TEST (JsonReader, SkipsOneByteOrderMarkBeforeTheObject)
+{
+    EXPECT_TRUE (parseJsonObject (juce::String::fromUTF8 ("\xef\xbb\xbf{\"a\":1}")).isObject());
+    EXPECT_TRUE (parseJsonObject (juce::String::fromUTF8 ("\xef\xbb\xbf\xef\xbb\xbf{\"a\":1}")).isVoid());
+    EXPECT_TRUE (parseJsonObject (juce::String::fromUTF8 ("{\"a\":1}\xef\xbb\xbf")).isObject());
+}
+
 // Where the nesting stops: the document's own object is the first level.
 TEST (JsonReader, NestingStopsAtItsLimit)
 {
@@ -96,10 +120,25 @@ TEST (JsonReader, NestingStopsAtItsLimit)
     EXPECT_TRUE (parseJsonObject (within (nestedArrays (100000))).isVoid());
 }
 
+// Where the bounds on members and values stop: the outer object is one value, and so is each
+// member of an object or an array. A repeated key counts each time.
+TEST (JsonReader, MembersAndValuesStopAtTheirLimits)
+{
+    EXPECT_TRUE (parseJsonObject (wideObject (kMaxJsonObjectMembers)).isObject());
+    EXPECT_TRUE (parseJsonObject (wideObject (kMaxJsonObjectMembers + 1)).isVoid());
+    const auto repeated = "{" + juce::String::repeatedString ("\"k\":0,", kMaxJsonObjectMembers) + "\"k\":0}";
+    EXPECT_TRUE (parseJsonObject (repeated).isVoid());
+
+    const auto withArray = [] (int members) { return "{\"x\":" + wideArray (members) + "}"; };
+    EXPECT_TRUE (parseJsonObject (withArray (kMaxJsonValues - 2)).isObject());
+    EXPECT_TRUE (parseJsonObject (withArray (kMaxJsonValues - 1)).isVoid());
+}
+
 // Each row is a value put into a list's envelope and into its signed payload, once among the
 // other keys and once as the text's end. Quotes of either kind, escaped or not, must neither
-// hide brackets from the nesting limit nor let anything but standard JSON through.
-class QuotedNesting : public ::testing::Test
+// hide brackets from the nesting limit nor let anything but standard JSON through, and no list
+// gets past the bounds on members and values.
+class ListValues : public ::testing::Test
 {
 protected:
     struct Row
@@ -129,6 +168,12 @@ protected:
             { "deep objects", nestedObjects (100000), false },
             { "unterminated double-quoted string at the end", "\"abc", false, true },
             { "unterminated single-quoted string at the end", "'abc", false, true },
+            { "an object at the member limit", wideObject (kMaxJsonObjectMembers), true },
+            { "an object one member beyond the limit", wideObject (kMaxJsonObjectMembers + 1), false },
+            { "130000 distinct keys", wideObject (130000), false },
+            { "an array of half the value limit", wideArray (kMaxJsonValues / 2), true },
+            { "an array of as many values as the limit, beside the list's own", wideArray (kMaxJsonValues), false },
+            { "an array of 500000 values", wideArray (500000), false },
         };
     }
 
@@ -144,7 +189,7 @@ protected:
     juce::String payload = payloadJson ("dl.ostrel.test", "TidewendPello", "1.0.2", "{}");
 };
 
-TEST_F (QuotedNesting, InTheEnvelope)
+TEST_F (ListValues, InTheEnvelope)
 {
     for (const auto& row : rows())
     {
@@ -159,7 +204,7 @@ TEST_F (QuotedNesting, InTheEnvelope)
     }
 }
 
-TEST_F (QuotedNesting, InTheSignedPayload)
+TEST_F (ListValues, InTheSignedPayload)
 {
     for (const auto& row : rows())
     {
