@@ -52,4 +52,30 @@ CardTexts cardTextsFor (const UpdateChecker& checker, const juce::String& platfo
     }
     return {};
 }
+
+juce::String notesForCard (const juce::String& notes)
+{
+    if (notes.isEmpty())
+        return kNoReleaseNotes;
+
+    juce::String shown;
+    shown.preallocateBytes (static_cast<size_t> (kMaxNotesShown) * 2);
+    int run = 0;
+    auto text = notes.getCharPointer();
+    for (int i = 0; i < kMaxNotesShown && ! text.isEmpty(); ++i)
+    {
+        const auto character = text.getAndAdvance();
+        // The box breaks lines at the characters it takes for white space, and nowhere else.
+        run = juce::CharacterFunctions::isWhitespace (character) ? 0 : run + 1;
+        if (run > kLongestNotesRun)
+        {
+            shown += static_cast<juce::juce_wchar> ('\n');
+            run = 1;
+        }
+        shown += character;
+    }
+    if (! text.isEmpty())
+        shown += static_cast<juce::juce_wchar> (0x2026);
+    return shown;
+}
 } // namespace ostrel::update

@@ -23,4 +23,15 @@ CardTexts cardTextsFor (const UpdateChecker& checker, const juce::String& platfo
 
 // Shown in place of empty release notes.
 inline constexpr const char* kNoReleaseNotes = "(No release notes.)";
+
+// The notes box lays out a run of characters without a space in time that grows with the square
+// of the run's length, on the message thread, on every change and paint. So the card shows at
+// most kMaxNotesShown characters of the notes, followed by an ellipsis when there were more, and
+// a run longer than kLongestNotesRun characters gets a line break after every kLongestNotesRun.
+inline constexpr int kMaxNotesShown = 4000;
+inline constexpr int kLongestNotesRun = 200;
+
+// The release notes as the card shows them: kNoReleaseNotes when empty, otherwise bounded as above
+// (notes within both bounds are shown as they are).
+juce::String notesForCard (const juce::String& notes);
 } // namespace ostrel::update

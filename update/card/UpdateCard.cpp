@@ -105,12 +105,11 @@ void UpdateChecker::Overlay::lookAndFeelChanged()
 void UpdateChecker::Overlay::configure()
 {
     const auto texts = cardTextsFor (checker, kPlatformKey);
-    const auto& notesText = checker.getRelease().notes;
 
     applyFonts();
     title.setText (texts.title, juce::dontSendNotification);
     message.setText (texts.message, juce::dontSendNotification);
-    notes.setText (notesText.isNotEmpty() ? notesText : juce::String (kNoReleaseNotes), false);
+    notes.setText (notesForCard (checker.getRelease().notes), false);
     primary.setButtonText (texts.primary);
     secondary.setButtonText (texts.secondary);
 

@@ -238,6 +238,54 @@ TEST_F (CardStates, NotesShowTheReleaseNotesOrSayThereAreNone)
     EXPECT_EQ (card().getNotes().getText(), "(No release notes.)");
 }
 
+// Notes beyond what the card shows are cut, with an ellipsis, and a run without a space gets a
+// line break after every kLongestNotesRun characters; notes within both bounds show as they are.
+TEST (NotesForCard, BoundsWhatTheCardShows)
+{
+    const auto ellipsis = juce::String::charToString (static_cast<juce::juce_wchar> (0x2026));
+    const auto most = juce::String::repeatedString ("word ", kMaxNotesShown / 5);
+    const auto run = juce::String::repeatedString ("x", kLongestNotesRun);
+    const auto euros = juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), kLongestNotesRun);
+    // That many longest runs, a line break between each two.
+    const auto runs = [&run] (int count)
+    {
+        juce::StringArray pieces;
+        for (int i = 0; i < count; ++i)
+            pieces.add (run);
+        return pieces.joinIntoString ("\n");
+    };
+    struct Row
+    {
+        const char* label;
+        juce::String notes;
+        juce::String shown;
+    };
+    const Row rows[] = {
+        { "none", {}, "(No release notes.)" },
+        { "ordinary", harness::sampleRelease().notes, harness::sampleRelease().notes },
+        { "as many characters as shown", most, most },
+        { "one character more", most + "z", most + ellipsis },
+        { "700 KB of lines", juce::String::repeatedString ("Fixed a crash.\n", 50000), juce::String::repeatedString ("Fixed a crash.\n", 50000).substring (0, kMaxNotesShown) + ellipsis },
+        { "the longest run", "see " + run + " there", "see " + run + " there" },
+        { "a run one longer", "see " + run + "y there", "see " + run + "\ny there" },
+        { "a longest run in characters of three bytes", euros, euros },
+        { "runs broken again after each longest run", run + run + run + "y", runs (3) + "\ny" },
+        { "a run ends at a line break", run + "\n" + run, run + "\n" + run },
+        { "a run of 700000 characters", juce::String::repeatedString ("x", 700000), runs (kMaxNotesShown / kLongestNotesRun) + ellipsis },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (notesForCard (row.notes), row.shown) << row.label;
+}
+
+TEST_F (CardStates, TheCardShowsTheNotesBounded)
+{
+    checker().checkNow();
+    auto verdict = verdictOf (Verdict::Kind::available);
+    verdict.release.notes = juce::String::repeatedString ("x", 700000);
+    checker().listChecked (verdict, {}, "linux-x64", {});
+    EXPECT_EQ (card().getNotes().getText(), notesForCard (verdict.release.notes));
+}
+
 TEST_F (CardStates, ProgressReadsInDecimalMegabytes)
 {
     driveTo ("available");
