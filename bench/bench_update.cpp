@@ -101,10 +101,7 @@ void notesIntoTheCard (benchmark::State& state)
     const auto kind = static_cast<int> (state.range (0));
     state.SetLabel (kNotesNames[kind]);
 
-    UpdateSettings settings;
-    settings.listAddress = "https://updates.test/updates/manifest.json";
-    settings.publicKey = juce::MemoryBlock (32, true);
-    harness::HarnessHost host ("1.0.1", settings, std::make_unique<harness::IdleJobs>());
+    harness::HarnessHost host ("1.0.1", harness::sampleSettings(), std::make_unique<harness::IdleJobs>());
     auto verdict = harness::sampleVerdict (Verdict::Kind::available);
     verdict.release.notes = notesOfKind (kind);
     juce::Image frame (juce::Image::ARGB, host.getWidth(), host.getHeight(), true);

@@ -40,6 +40,17 @@ inline Release sampleRelease()
     return release;
 }
 
+// Settings under which the checker starts a check (a test host's address, a key of the right
+// size), for a checker whose jobs never reach a network and whose reports are played back.
+inline UpdateSettings sampleSettings()
+{
+    UpdateSettings settings;
+    settings.listAddress = "https://updates.test/updates/manifest.json";
+    settings.publicKey = juce::MemoryBlock (32, true);
+    settings.homePage = "https://ostrel.example/";
+    return settings;
+}
+
 // Where a download of the sample release is saved, in a download folder as the download job names
 // one; nothing is written there.
 inline juce::File sampleDownloadedFile()

@@ -36,15 +36,6 @@ struct RecordingJobs : CheckerJobs
     std::shared_ptr<JobLog> log;
 };
 
-inline UpdateSettings testSettings()
-{
-    UpdateSettings settings;
-    settings.listAddress = "https://updates.test/updates/manifest.json";
-    settings.publicKey = juce::MemoryBlock (32, true);
-    settings.homePage = "https://ostrel.example/";
-    return settings;
-}
-
 // The stand-in editor on screen, its checker with recorded jobs, reports played to it directly.
 class CardTest : public twv::test::JuceTest
 {
@@ -55,7 +46,7 @@ protected:
 
     void TearDown() override { host.reset(); }
 
-    void make (const juce::String& version, UpdateSettings settings = testSettings())
+    void make (const juce::String& version, UpdateSettings settings = harness::sampleSettings())
     {
         host.reset();
         log = std::make_shared<JobLog>();

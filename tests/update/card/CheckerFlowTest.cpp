@@ -22,8 +22,8 @@ TEST_F (CheckerFlow, ACheckStartsWithTheSettingsAndThisBuildTakenNow)
     checker().checkNow();
     ASSERT_EQ (log->checks.size(), 1u);
     const auto& request = log->checks.front();
-    EXPECT_EQ (request.listAddress, testSettings().listAddress);
-    EXPECT_EQ (request.publicKey, testSettings().publicKey);
+    EXPECT_EQ (request.listAddress, harness::sampleSettings().listAddress);
+    EXPECT_EQ (request.publicKey, harness::sampleSettings().publicKey);
     EXPECT_EQ (request.platformKey, kPlatformKey);
     EXPECT_EQ (request.productKey, "TidewendPello");
     EXPECT_EQ (request.current.toString(), "1.0.1");
@@ -212,7 +212,7 @@ TEST_F (CheckerFlow, TheCheckerStopsItsJobAndTakesItsCardAlong)
     editor.setSize (1000, 962);
     const auto jobLog = std::make_shared<JobLog>();
     {
-        UpdateChecker lone ("Tidewend", "1.0.1", editor, nullptr, testSettings(), std::make_unique<RecordingJobs> (jobLog));
+        UpdateChecker lone ("Tidewend", "1.0.1", editor, nullptr, harness::sampleSettings(), std::make_unique<RecordingJobs> (jobLog));
         lone.checkNow();
         EXPECT_EQ (editor.getNumChildComponents(), 1);
         EXPECT_EQ (&lone.getCard()->getLookAndFeel(), &editor.getLookAndFeel());

@@ -61,7 +61,7 @@ class PageLaunch : public CardTest
 protected:
     void failWithPage (const juce::String& page, const juce::String& homePage)
     {
-        auto settings = testSettings();
+        auto settings = harness::sampleSettings();
         settings.homePage = homePage;
         make ("1.0.1", settings);
         checker().checkNow();
