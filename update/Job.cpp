@@ -22,6 +22,7 @@ void Job::run()
 
 void Job::post (Report report)
 {
+    const std::lock_guard<std::mutex> hold (postLock);
     if (isStopping())
         return;
 
@@ -29,5 +30,12 @@ void Job::post (Report report)
     {
         JobRunner::deliver (weakRunner, postedGeneration, report);
     });
+}
+
+void Job::stop()
+{
+    const std::lock_guard<std::mutex> hold (postLock);
+    signalThreadShouldExit();
+    connection.cancel();
 }
 } // namespace ostrel::update

@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <mutex>
 
 namespace ostrel::update
 {
@@ -30,6 +31,11 @@ public:
     // runner's newest and has not been stopped. A stopped job posts nothing.
     void post (Report report);
 
+    // Message thread: asks the job to exit and cancels its connection. A report being posted
+    // meanwhile is posted first, and once this returns the job posts nothing more: a job the
+    // host outlives may not reach a message queue that JUCE has since taken down.
+    void stop();
+
     int getGeneration() const { return generation; }
 
     // True once the job was asked to stop.
@@ -41,6 +47,8 @@ private:
     Body body;
     const int generation;
     const juce::WeakReference<JobRunner> runner;
+    // Makes post()'s look at the stop and its handing over of the report one step for stop().
+    std::mutex postLock;
 
     JUCE_DECLARE_NON_COPYABLE (Job)
 };

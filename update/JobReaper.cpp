@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <system_error>
 #include <vector>
 
 namespace ostrel::update
@@ -18,7 +17,7 @@ namespace
         std::shared_ptr<std::atomic<bool>> deleted;
         // Only for a job whose waiter could not be made: the job itself, kept until its thread
         // is seen to have ended.
-        std::shared_ptr<Job> unwatched;
+        std::unique_ptr<Job> unwatched;
 
         bool hasEnded() const { return unwatched != nullptr ? ! unwatched->isThreadRunning() : deleted->load(); }
 
@@ -29,6 +28,15 @@ namespace
             else if (unwatched != nullptr)
                 unwatched->waitForThreadToExit (-1);
             unwatched.reset();
+        }
+
+        // Lets go of the waiter and the job without waiting for either: what still runs of them
+        // runs on, and the job is never deleted.
+        void abandon()
+        {
+            if (waiter.joinable())
+                waiter.detach();
+            unwatched.release();
         }
     };
 
@@ -41,48 +49,62 @@ namespace
     class Reaper
     {
     public:
-        // Runs when the process exits, or when the plug-in's library is unloaded without a job
-        // ever having been adopted (the first adopted job keeps the library loaded, so its
-        // static destructors never run at an unload after that). So this never waits for a job
-        // while an unload holds the system's loader.
+        // Runs when the process exits, and when the plug-in's library is unloaded although it
+        // could not be kept loaded (a kept library's static destructors never run at an unload).
+        // Waiting for a job then would wait with the system's loader held, which the job's thread
+        // may itself be waiting for; so the jobs are waited for only where the library stays.
         ~Reaper()
         {
             std::vector<Orphan> remaining;
+            bool mayWait = false;
             {
                 const std::lock_guard<std::mutex> hold (mutex);
                 remaining.swap (orphans);
+                mayWait = libraryStays;
             }
             for (auto& orphan : remaining)
-                orphan.finish();
+            {
+                if (mayWait)
+                    orphan.finish();
+                else
+                    orphan.abandon();
+            }
         }
 
-        void adopt (std::unique_ptr<Job> job, const JobReaper::WaiterStarter& startWaiter)
+        // Never throws: whatever fails here, the job is not deleted while its thread runs. A job
+        // that cannot even be remembered is left running and never deleted.
+        template <typename Starter>
+        void adopt (std::unique_ptr<Job> job, const Starter& startWaiter) noexcept
         {
-            keepThisLibraryLoaded();
-
-            Orphan orphan;
-            orphan.deleted = std::make_shared<std::atomic<bool>> (false);
-            std::shared_ptr<Job> doomed (std::move (job));
+            auto* running = job.release();
             try
             {
-                orphan.waiter = startWaiter ([doomed, deleted = orphan.deleted]() mutable
+                const auto stays = keepThisLibraryLoaded();
+                const std::lock_guard<std::mutex> hold (mutex);
+                libraryStays = stays;
+                finishEnded();
+                auto& orphan = orphans.emplace_back();
+                try
                 {
-                    doomed->waitForThreadToExit (-1);
-                    doomed.reset();
-                    deleted->store (true);
-                });
+                    orphan.deleted = std::make_shared<std::atomic<bool>> (false);
+                    orphan.waiter = startWaiter ([running, deleted = orphan.deleted]
+                    {
+                        running->waitForThreadToExit (-1);
+                        delete running;
+                        deleted->store (true);
+                    });
+                }
+                catch (...)
+                {
+                    // No waiter: the job is kept as it is until its thread is seen to have ended.
+                    orphan.unwatched.reset (running);
+                }
             }
-            catch (const std::system_error&)
+            catch (...)
             {
-                // The job runs on: it is kept, never deleted before its thread has ended.
-                orphan.unwatched = doomed;
+                // Nowhere to keep it (no memory, most likely): the job is left to run on, and
+                // never deleted.
             }
-            // The waiter, or the orphan when there is none, is now the job's only owner.
-            doomed.reset();
-
-            const std::lock_guard<std::mutex> hold (mutex);
-            finishEnded();
-            orphans.push_back (std::move (orphan));
         }
 
         int waitingCount()
@@ -93,12 +115,6 @@ namespace
         }
 
     private:
-        static void keepThisLibraryLoaded()
-        {
-            static std::once_flag once;
-            std::call_once (once, [] { keepLoadedForever (reinterpret_cast<const void*> (&startThread)); });
-        }
-
         void finishEnded()
         {
             for (auto it = orphans.begin(); it != orphans.end();)
@@ -115,6 +131,7 @@ namespace
 
         std::mutex mutex;
         std::vector<Orphan> orphans;
+        bool libraryStays = false;
     };
 
     Reaper& reaper()
@@ -124,12 +141,12 @@ namespace
     }
 } // namespace
 
-void JobReaper::adopt (std::unique_ptr<Job> job)
+void JobReaper::adopt (std::unique_ptr<Job> job) noexcept
 {
-    reaper().adopt (std::move (job), startThread);
+    reaper().adopt (std::move (job), &startThread);
 }
 
-void JobReaper::adopt (std::unique_ptr<Job> job, const WaiterStarter& startWaiter)
+void JobReaper::adopt (std::unique_ptr<Job> job, const WaiterStarter& startWaiter) noexcept
 {
     reaper().adopt (std::move (job), startWaiter);
 }

@@ -1,6 +1,7 @@
 #include "update/JobRunner.h"
 
 #include "update/JobReaper.h"
+#include "update/KeepLoaded.h"
 
 namespace ostrel::update
 {
@@ -19,6 +20,10 @@ void JobRunner::startJob (Job::Body body)
 {
     // Jobs talk to the network; libcurl is set up here, on the message thread, never on theirs.
     HttpsStream::prepare();
+    // A job's thread runs this library's code to its very end, after the job already counts as
+    // ended and may have been deleted; a host that unloads the plug-in then would take that code
+    // away from under it. So once a job has run, the library stays until the process ends.
+    keepThisLibraryLoaded();
     stopJob();
     ++generation;
     job = std::make_unique<Job> (std::move (body), generation, juce::WeakReference<JobRunner> (this));
@@ -30,8 +35,7 @@ void JobRunner::stopJob()
     if (job == nullptr)
         return;
 
-    job->signalThreadShouldExit();
-    job->connection.cancel();
+    job->stop();
 
     if (job->waitForThreadToExit (kStopWaitMs))
         job.reset();

@@ -30,7 +30,7 @@ public:
     // still running then is never killed: it goes to the reaper, which deletes it once its thread
     // ends. Either way the job's reports, queued or still to come, are dropped, and the job
     // touches neither the runner nor the checker again (it holds only a weak reference and
-    // copies of what it needs).
+    // copies of what it needs), and once this returns it posts nothing more. Never throws.
     void stopJob();
 
     // Carries a report of the job to the message thread.

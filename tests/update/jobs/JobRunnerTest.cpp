@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -176,35 +177,51 @@ TEST_F (JobRunnerTest, AJobThatIgnoresTheStopIsReapedWhenItEndsAndNeverKilled)
     EXPECT_TRUE (recorder.lines.isEmpty());
 }
 
-// The system may refuse the thread that waits for a stopped job; the job then stays whole until
-// its own thread has ended, and the stop still returns.
+// The system may refuse the thread that waits for a stopped job, or the memory to make it; the
+// job then stays whole until its own thread has ended, and the stop still returns.
 TEST_F (JobRunnerTest, AJobWhoseWaiterCannotStartIsKeptUntilItsThreadEnds)
 {
-    std::atomic<bool> deleted { false };
-    std::atomic<bool> released { false };
-    std::atomic<bool> bodyFinished { false };
-    auto sentinel = std::make_shared<Sentinel> (deleted);
-    auto job = std::make_unique<Job> ([sentinel, &released, &bodyFinished] (Job&)
+    struct Refusal
     {
-        while (! released)
-            juce::Thread::sleep (1);
-        bodyFinished = true;
-    }, 1, juce::WeakReference<JobRunner>());
-    sentinel.reset();
-    job->startThread();
-    job->signalThreadShouldExit();
+        const char* name;
+        std::function<void()> raise;
+    };
+    const Refusal refusals[] = {
+        { "no thread", [] { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); } },
+        { "no memory", [] { throw std::bad_alloc(); } },
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE (refusal.name);
+        std::atomic<bool> deleted { false };
+        std::atomic<bool> released { false };
+        std::atomic<bool> bodyFinished { false };
+        auto sentinel = std::make_shared<Sentinel> (deleted);
+        auto job = std::make_unique<Job> ([sentinel, &released, &bodyFinished] (Job&)
+        {
+            while (! released)
+                juce::Thread::sleep (1);
+            bodyFinished = true;
+        }, 1, juce::WeakReference<JobRunner>());
+        sentinel.reset();
+        job->startThread();
+        job->stop();
 
-    const JobReaper::WaiterStarter refused = [] (std::function<void()>) -> std::thread
-    { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); };
-    EXPECT_NO_THROW (JobReaper::adopt (std::move (job), refused));
-    EXPECT_FALSE (deleted.load());
-    EXPECT_EQ (JobReaper::waitingCount(), 1);
-    EXPECT_FALSE (deleted.load());
+        const JobReaper::WaiterStarter refused = [&refusal] (std::function<void()>) -> std::thread
+        {
+            refusal.raise();
+            return {};
+        };
+        EXPECT_NO_THROW (JobReaper::adopt (std::move (job), refused));
+        EXPECT_FALSE (deleted.load());
+        EXPECT_EQ (JobReaper::waitingCount(), 1);
+        EXPECT_FALSE (deleted.load());
 
-    released = true;
-    EXPECT_TRUE (pumpUntil ([] { return JobReaper::waitingCount() == 0; }, 5000));
-    EXPECT_TRUE (bodyFinished.load());
-    EXPECT_TRUE (deleted.load());
+        released = true;
+        EXPECT_TRUE (pumpUntil ([] { return JobReaper::waitingCount() == 0; }, 5000));
+        EXPECT_TRUE (bodyFinished.load());
+        EXPECT_TRUE (deleted.load());
+    }
 }
 
 // A clock the test moves by hand.

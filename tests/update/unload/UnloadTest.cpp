@@ -1,7 +1,13 @@
-// A host unloads the plug-in's library while an update job it stopped is still running. Each row
-// runs in a child process that loads the library built from the update checker's code, has it
-// stop a job in the given place, unloads it and then waits while the job and the lookups it
-// left behind end. The unload must return at once, and nothing may crash afterwards.
+// A host unloads the plug-in's library while an update job it stopped is still running, or has
+// only just ended. Each row runs in a child process that loads the library built from the update
+// checker's code, has it stop a job in the given place, unloads it and then waits while the job
+// and the lookups it left behind end. The unload must return at once, the library must stay in
+// memory, and nothing may crash afterwards.
+//
+// The library hides every symbol but its entry point (cmake/TestModuleExports.map), among them the
+// standard library's few "unique" ones that the plug-in's own files export. The system never
+// unloads the first library of a process that defines those; a plug-in loaded after another such
+// library does unload, and that is the case the hidden symbols make here.
 
 #include <gtest/gtest.h>
 
@@ -129,8 +135,8 @@ Outcome runInChild (const char* kind)
 
 TEST (Unload, ReturnsAtOnceWhateverAStoppedJobIsDoing)
 {
-    // A job still running when its runner was destroyed is reaped, and its library then stays
-    // in memory after the unload; otherwise the library goes.
+    // A job still running when its runner was destroyed is reaped; whether it was or not, its
+    // library stays in memory after the unload, since a job has run in it.
     struct Row
     {
         const char* kind;
@@ -143,6 +149,8 @@ TEST (Unload, ReturnsAtOnceWhateverAStoppedJobIsDoing)
         { "system name lookup", 1 },
         // Ended at the stop, leaving libcurl's lookup thread behind to end by itself.
         { "libcurl name lookup", 0 },
+        // Ended within the stop and deleted at once, its thread not yet gone.
+        { "ends at the stop", 0 },
     };
     for (const auto& row : rows)
     {
@@ -152,7 +160,7 @@ TEST (Unload, ReturnsAtOnceWhateverAStoppedJobIsDoing)
             << row.kind << ": the child ended with status " << outcome.status;
         EXPECT_EQ (outcome.reaped, row.reaped) << row.kind;
         EXPECT_GE (outcome.unloadMs, 0.0) << row.kind;
-        EXPECT_EQ (outcome.stillMapped, row.reaped) << row.kind;
+        EXPECT_EQ (outcome.stillMapped, 1) << row.kind;
         std::printf ("%s: unloaded in %.1f ms\n", row.kind, outcome.unloadMs);
     }
 }

@@ -39,6 +39,14 @@ Job::Body bodyFor (const char* kind)
             if (getaddrinfo ("late.test", "443", nullptr, &found) == 0)
                 freeaddrinfo (found);
         };
+    if (std::strcmp (kind, "ends at the stop") == 0)
+        return [] (Job& job)
+        {
+            // Ends as soon as it sees the stop, well within the stop's wait: its thread then
+            // still returns through this library's code after the job was deleted.
+            while (! job.isStopping())
+                juce::Thread::sleep (1);
+        };
     if (std::strcmp (kind, "libcurl name lookup") == 0)
         return [] (Job& job) { job.connection.get ("https://late.test/updates/manifest.json", Connection::kListByteLimit); };
     return {};
