@@ -20,6 +20,9 @@ namespace CheckerTexts
     inline constexpr const char* notVerifiedMessage = "It did not match the signed update information, so it was deleted and not opened. "
                                                       "Try again, or get the installer from the download page.";
     inline constexpr const char* installerDidNotOpenTitle = "The installer didn't open";
+    inline constexpr const char* pageDidNotOpenTitle = "The download page didn't open";
+    inline constexpr const char* pageDidNotOpenMessage = "Its address could not be handed to your web browser. "
+                                                         "Please look for the latest version on our website.";
 
     juce::String badBuildVersion (const juce::String& version);
     juce::String noAnswer (const juce::String& error);

@@ -20,16 +20,15 @@ bool startDetachedProcess (const juce::StringArray& arguments)
     return true;
 }
 
-void openPage (const juce::String& page, const ProcessStarter& startProcess)
+bool openPage (const juce::String& page, const ProcessStarter& startProcess)
 {
     if (page.isEmpty())
-        return;
+        return false;
 #if JUCE_LINUX || JUCE_BSD
-    if (startProcess)
-        startProcess ({ "xdg-open", page });
+    return startProcess && startProcess ({ "xdg-open", page });
 #else
     juce::ignoreUnused (startProcess);
-    juce::URL (page).launchInDefaultBrowser();
+    return juce::URL (page).launchInDefaultBrowser();
 #endif
 }
 } // namespace ostrel::update

@@ -16,6 +16,7 @@ bool startDetachedProcess (const juce::StringArray& arguments);
 
 // Opens a page that passed pageAddressSafe in the default browser. On Linux the page goes to
 // xdg-open as one argument through the starter; elsewhere the framework's browser launch,
-// which uses no shell there. What the browser makes of it is not reported.
-void openPage (const juce::String& page, const ProcessStarter& startProcess);
+// which uses no shell there. True when the page was handed to the system (false for no page);
+// what the browser then makes of it is not reported.
+bool openPage (const juce::String& page, const ProcessStarter& startProcess);
 } // namespace ostrel::update

@@ -107,8 +107,11 @@ void UpdateChecker::primaryClicked()
                 closeCard();
             break;
         case State::failed:
-            openDownloadPage();
-            closeCard();
+            // A page the system would not take leaves the card up, saying so, with its buttons.
+            if (openDownloadPage())
+                closeCard();
+            else
+                fail (CheckerTexts::pageDidNotOpenTitle, CheckerTexts::pageDidNotOpenMessage);
             break;
         case State::idle:
         case State::checking:
@@ -144,9 +147,12 @@ void UpdateChecker::openInstaller()
     jobs->startOpen (file, chosen);
 }
 
-void UpdateChecker::openDownloadPage()
+bool UpdateChecker::openDownloadPage()
 {
-    openPage (pageToOpen (release.page, settings.homePage), startProcess);
+    // When the release's own page cannot be handed over, the home page still leads to the release.
+    if (pageAddressSafe (release.page) && openPage (release.page, startProcess))
+        return true;
+    return settings.homePage != release.page && pageAddressSafe (settings.homePage) && openPage (settings.homePage, startProcess);
 }
 
 void UpdateChecker::closeCard()

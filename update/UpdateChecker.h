@@ -55,7 +55,8 @@ public:
     void primaryClicked();
     void startDownload();
     void openInstaller();
-    void openDownloadPage();
+    // The release's page, else the maker's home page; false when neither was handed to the system.
+    bool openDownloadPage();
 
     // Closing the card, by its secondary button, by Escape or after the primary action of some
     // states: a busy job is stopped, the checker goes idle and the card hides.
