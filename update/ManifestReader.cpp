@@ -11,6 +11,15 @@ namespace
 {
     constexpr int kSchema = 1;
     constexpr juce::int64 kLargestInstaller = juce::int64 (1) << 32;
+    // A product or platform key names the fault in a refusal's message, which the update card
+    // shows. Real keys ("TidewendPello", "mac-universal") are a few words long; a longer key is
+    // quoted cut short, so no key a list can carry makes the message long.
+    constexpr int kLongestKeyQuoted = 64;
+
+    juce::String quoted (const juce::String& key)
+    {
+        return shortenedTo (key, kLongestKeyQuoted);
+    }
 
     bool decodeBase64 (const juce::String& text, juce::MemoryBlock& bytes)
     {
@@ -73,14 +82,14 @@ namespace
         const auto version = Version::parse (entry["version"].toString());
 
         if (! version.has_value() || release.name.isEmpty())
-            return key + ": no name or version";
+            return quoted (key) + ": no name or version";
         release.version = *version;
         if (release.page.isNotEmpty() && ! release.page.startsWith (kHttpsScheme))
-            return key + ": the page is not https";
+            return quoted (key) + ": the page is not https";
 
         auto* platforms = entry["platforms"].getDynamicObject();
         if (platforms == nullptr)
-            return key + ": no platforms";
+            return quoted (key) + ": no platforms";
 
         for (const auto& platform : platforms->getProperties())
         {
@@ -88,7 +97,7 @@ namespace
             Installer installer;
             const auto fault = readInstaller (platform.value, hosts, installer);
             if (fault.isNotEmpty())
-                return key + " " + platformKey + ": " + fault;
+                return quoted (key) + " " + quoted (platformKey) + ": " + fault;
             release.installers[platformKey] = installer;
         }
         return {};

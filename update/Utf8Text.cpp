@@ -19,4 +19,14 @@ std::optional<juce::String> textFromUtf8 (const juce::MemoryBlock& bytes)
         return std::nullopt;
     return juce::String::fromUTF8 (data, static_cast<int> (bytes.getSize()));
 }
+
+juce::String shortenedTo (const juce::String& text, int maxCharacters)
+{
+    auto end = text.getCharPointer();
+    for (int i = 0; i < maxCharacters && ! end.isEmpty(); ++i)
+        ++end;
+    if (end.isEmpty())
+        return text;
+    return juce::String (text.getCharPointer(), end) + juce::String::charToString (kEllipsis);
+}
 } // namespace ostrel::update

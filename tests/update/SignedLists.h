@@ -104,4 +104,15 @@ inline juce::String payloadJson (const juce::String& host, const juce::String& p
            + "\":{\"name\":\"Tidewend Vantel\",\"notes\":\"Fixes.\",\"page\":\"https://" + host + "/tidewend\",\"version\":\"" + version
            + "\",\"platforms\":" + platforms + "}}}";
 }
+
+// The message with which the reader refuses a signed list whose product key, or else whose one
+// platform key, is the given key: the installer's address there is not https.
+inline juce::String refusalNamingKey (const juce::String& key, bool productKey)
+{
+    const SigningKey signer;
+    const auto platforms = "{\"" + (productKey ? juce::String ("linux-x64") : key) + "\":"
+                         + installerJson ("http://dl.example.com/a.tar.gz", 1, juce::String::repeatedString ("a", 64)) + "}";
+    const auto payload = payloadJson ("dl.example.com", productKey ? key : juce::String ("TidewendPello"), "1.2.0", platforms);
+    return openManifest (signedList (signer, payload), signer.publicKey).message;
+}
 } // namespace ostrel::update::test

@@ -1,15 +1,20 @@
 #include "update/card/CardTexts.h"
 
 #include "update/Platform.h"
+#include "update/Utf8Text.h"
+#include "update/card/LineBreaks.h"
+
+#include <vector>
 
 namespace ostrel::update
 {
 CardTexts cardTextsFor (const UpdateChecker& checker, const juce::String& platformKey)
 {
     const auto& release = checker.getRelease();
-    const auto product = release.name.isNotEmpty() ? release.name : juce::String ("this plug-in");
+    const auto name = shortenedTo (release.name, kLongestNameShown);
+    const auto product = name.isNotEmpty() ? name : juce::String ("this plug-in");
     const auto newVersion = release.version.toString();
-    const auto ellipsis = juce::String::charToString (static_cast<juce::juce_wchar> (0x2026));
+    const auto ellipsis = juce::String::charToString (kEllipsis);
     const auto& ours = checker.getVersion();
 
     using State = UpdateChecker::State;
@@ -29,7 +34,7 @@ CardTexts cardTextsFor (const UpdateChecker& checker, const juce::String& platfo
             if (! opensInstallers (platformKey))
             {
                 // A title starts with a capital, so a release without a name goes by its version.
-                const auto downloaded = release.name.isNotEmpty() ? release.name : juce::String ("Version");
+                const auto downloaded = name.isNotEmpty() ? name : juce::String ("Version");
                 return { downloaded + " " + newVersion + " is downloaded",
                          "It is saved at " + checker.getDownloadedFile().getFullPathName()
                              + " -- before you install it, save your session and quit your DAW (and any other app using "
@@ -58,24 +63,48 @@ juce::String notesForCard (const juce::String& notes)
     if (notes.isEmpty())
         return kNoReleaseNotes;
 
-    juce::String shown;
-    shown.preallocateBytes (static_cast<size_t> (kMaxNotesShown) * 2);
-    int run = 0;
+    std::vector<juce::juce_wchar> shown;
+    shown.reserve (static_cast<size_t> (kMaxNotesShown) * 2);
+    size_t runStart = 0;  // where the run of characters without white space began
+    bool breakDue = false; // the run is too long, but is all one sign so far
     auto text = notes.getCharPointer();
     for (int i = 0; i < kMaxNotesShown && ! text.isEmpty(); ++i)
     {
         const auto character = text.getAndAdvance();
         // The box breaks lines at the characters it takes for white space, and nowhere else.
-        run = juce::CharacterFunctions::isWhitespace (character) ? 0 : run + 1;
-        if (run > kLongestNotesRun)
+        if (juce::CharacterFunctions::isWhitespace (character))
         {
-            shown += static_cast<juce::juce_wchar> ('\n');
-            run = 1;
+            runStart = shown.size() + 1;
+            breakDue = false;
         }
-        shown += character;
+        else if (breakDue)
+        {
+            // The first place after the sign where a break may go.
+            if (mayBreakBetween (shown.back(), character))
+            {
+                shown.push_back ('\n');
+                runStart = shown.size();
+                breakDue = false;
+            }
+        }
+        else if (shown.size() - runStart >= static_cast<size_t> (kLongestNotesRun))
+        {
+            // Before this character, or where a break may go nearest before it.
+            auto at = shown.size();
+            while (at > runStart && ! mayBreakBetween (shown[at - 1], at < shown.size() ? shown[at] : character))
+                --at;
+            breakDue = at == runStart;
+            if (! breakDue)
+            {
+                shown.insert (shown.begin() + static_cast<std::ptrdiff_t> (at), '\n');
+                runStart = at + 1;
+            }
+        }
+        shown.push_back (character);
     }
     if (! text.isEmpty())
-        shown += static_cast<juce::juce_wchar> (0x2026);
-    return shown;
+        shown.push_back (kEllipsis);
+    shown.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (shown.data()));
 }
 } // namespace ostrel::update

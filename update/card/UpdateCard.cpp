@@ -1,6 +1,7 @@
 #include "update/card/UpdateCard.h"
 
 #include "update/Platform.h"
+#include "update/Utf8Text.h"
 #include "update/card/CardTexts.h"
 
 namespace ostrel::update
@@ -142,7 +143,7 @@ void UpdateChecker::Overlay::refreshProgress()
     if (checker.getState() == State::verifying)
     {
         bar.value = -1.0;
-        status.setText ("Checking size and checksum" + juce::String::charToString (static_cast<juce::juce_wchar> (0x2026)),
+        status.setText ("Checking size and checksum" + juce::String::charToString (kEllipsis),
                         juce::dontSendNotification);
     }
     else
@@ -172,10 +173,28 @@ void UpdateChecker::Overlay::paint (juce::Graphics& g)
                             kPanelCorner, 1.0f);
 }
 
-int UpdateChecker::Overlay::labelHeight (const CardLabel& label, int columnWidth)
+void UpdateChecker::Overlay::fitTexts (int columnWidth, int room, int& titleHeight, int& messageHeight) const
 {
-    // Measured by the layout the label paints, at the width it is given below.
-    return label.isVisible() ? label.heightFor (juce::jmax (0, columnWidth)) : 0;
+    // Measured by the layout the labels paint, at the width they are given below.
+    const auto width = juce::jmax (0, columnWidth);
+    const auto gap = message.isVisible() ? kMessageGap : 0;
+    titleHeight = title.isVisible() ? title.heightFor (width) : 0;
+    messageHeight = message.isVisible() ? message.heightFor (width) : 0;
+    if (titleHeight + gap + messageHeight <= room)
+        return;
+
+    // Too tall together: the title keeps what the whole message leaves it, and at least half the
+    // room, or all of it when its first line needs that; the message takes the rest. Each shows
+    // the whole lines that fit.
+    const auto textRoom = juce::jmax (0, room - gap);
+    if (title.isVisible())
+    {
+        titleHeight = title.heightWithin (width, juce::jmax (textRoom - messageHeight, textRoom / 2));
+        if (titleHeight == 0)
+            titleHeight = title.heightWithin (width, textRoom);
+    }
+    if (message.isVisible())
+        messageHeight = message.heightWithin (width, juce::jmax (0, textRoom - titleHeight));
 }
 
 void UpdateChecker::Overlay::resized()
@@ -184,14 +203,18 @@ void UpdateChecker::Overlay::resized()
     const auto panelWidth = cardWidth - 2 * kPanelInset;
     const auto columnWidth = panelWidth - 2 * kPanelPadding;
 
-    const auto titleHeight = labelHeight (title, columnWidth);
-    const auto messageHeight = labelHeight (message, columnWidth);
     const bool buttonsShow = primary.isVisible() || secondary.isVisible();
-
-    const auto contentHeight = titleHeight + (messageHeight > 0 ? messageHeight + kMessageGap : 0)
-                             + (buttonsShow ? kButtonRowBlock : 0) + (bar.isVisible() ? kProgressBlock : 0)
-                             + 2 * kPanelPadding;
+    const auto buttonsBlock = buttonsShow ? kButtonRowBlock : 0;
+    const auto fixedHeight = buttonsBlock + (bar.isVisible() ? kProgressBlock : 0) + 2 * kPanelPadding;
     const auto availableHeight = getHeight() - kPanelOuterMargin;
+
+    // The title and the message share what the panel has beside the buttons and the progress, so
+    // that however long they are, those stay in view; the notes take what the texts leave.
+    int titleHeight = 0;
+    int messageHeight = 0;
+    fitTexts (columnWidth, availableHeight - fixedHeight, titleHeight, messageHeight);
+
+    const auto contentHeight = titleHeight + (messageHeight > 0 ? messageHeight + kMessageGap : 0) + fixedHeight;
     const auto notesHeight = notes.isVisible() ? juce::jlimit (kNotesMin, kNotesMax, availableHeight - contentHeight - kNotesGap) : 0;
     const auto panelHeight = juce::jmin (availableHeight, contentHeight + (notesHeight > 0 ? notesHeight + kNotesGap : 0));
 
@@ -199,7 +222,8 @@ void UpdateChecker::Overlay::resized()
 
     const auto columnX = panel.getX() + kPanelPadding;
     const auto columnW = juce::jmax (0, columnWidth);
-    auto left = juce::jmax (0, panelHeight - 2 * kPanelPadding);
+    // The column above the buttons' row; what does not fit there gets what remains, down to nothing.
+    auto left = juce::jmax (0, panelHeight - 2 * kPanelPadding - buttonsBlock);
     auto nextY = panel.getY() + kPanelPadding;
     const auto place = [&] (juce::Component& child, int gap, int height)
     {
@@ -210,8 +234,8 @@ void UpdateChecker::Overlay::resized()
     };
 
     place (title, 0, titleHeight);
-    if (messageHeight > 0)
-        place (message, kMessageGap, messageHeight);
+    if (message.isVisible())
+        place (message, messageHeight > 0 ? kMessageGap : 0, messageHeight);
     if (notesHeight > 0)
         place (notes, kNotesGap, notesHeight);
     if (bar.isVisible())

@@ -66,7 +66,9 @@ public:
 
 private:
     void applyFonts();
-    static int labelHeight (const CardLabel& label, int columnWidth);
+    // The heights of the title and the message at the column's width within the room, or as
+    // much of them as fits there.
+    void fitTexts (int columnWidth, int room, int& titleHeight, int& messageHeight) const;
 
     UpdateChecker& checker;
     CardLabel title;

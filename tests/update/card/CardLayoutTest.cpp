@@ -72,7 +72,7 @@ TEST_F (CardLayout, TheNotesGrowWithTheEditorBetweenTheirLimits)
         int height;
         int notes; // 0: whatever the room gives, within the limits
     };
-    for (const auto row : { Row { 2000, 140 }, Row { 962, 140 }, Row { 300, 0 }, Row { 200, 48 } })
+    for (const auto row : { Row { 2000, 140 }, Row { 962, 140 }, Row { 300, 0 } })
     {
         SCOPED_TRACE (row.height);
         layOut ("available", { 1000, row.height });
@@ -91,13 +91,17 @@ TEST_F (CardLayout, TheNotesGrowWithTheEditorBetweenTheirLimits)
     }
 }
 
-TEST_F (CardLayout, ALowCardClipsThePanelAndTheLastItemsGetWhatRemains)
+TEST_F (CardLayout, ALowCardClipsThePanelAndTheLastItemsGetWhatRemainsAboveTheButtons)
 {
-    layOut ("available", { 1000, 150 });
-    auto& c = card();
-    EXPECT_EQ (c.getPanel().getHeight(), 150 - 32);
-    EXPECT_LT (c.getNotes().getHeight(), 48);
-    EXPECT_LE (c.getNotes().getBottom(), c.getPanel().getBottom() - kPadding);
+    for (const auto height : { 200, 150 })
+    {
+        SCOPED_TRACE (height);
+        layOut ("available", { 1000, height });
+        auto& c = card();
+        EXPECT_EQ (c.getPanel().getHeight(), height - 32);
+        EXPECT_LT (c.getNotes().getHeight(), 48);
+        EXPECT_LE (c.getNotes().getBottom(), c.getPrimary().getY());
+    }
 
     layOut ("downloading", { 1000, 100 });
     EXPECT_EQ (card().getPanel().getHeight(), 100 - 32);

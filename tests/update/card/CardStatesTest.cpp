@@ -254,6 +254,11 @@ TEST (NotesForCard, BoundsWhatTheCardShows)
             pieces.add (run);
         return pieces.joinIntoString ("\n");
     };
+    // Signs of more than one character: a letter and its accent, and a scientist (woman, zero-width
+    // joiner, microscope). A break never goes inside one.
+    const auto accented = juce::String::fromUTF8 ("e\xcc\x81");
+    const auto scientist = juce::String::fromUTF8 ("\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x94\xac");
+    const auto times = [] (const juce::String& sign, int count) { return juce::String::repeatedString (sign, count); };
     struct Row
     {
         const char* label;
@@ -262,6 +267,11 @@ TEST (NotesForCard, BoundsWhatTheCardShows)
     };
     const Row rows[] = {
         { "none", {}, "(No release notes.)" },
+        { "the break falls after an accent", times (accented, 150), times (accented, 100) + "\n" + times (accented, 50) },
+        { "the break falls before an accent", "a" + times (accented, 150), "a" + times (accented, 99) + "\n" + times (accented, 51) },
+        { "the break falls inside a joined sign", times (scientist, 100), times (scientist, 66) + "\n" + times (scientist, 34) },
+        { "a run that is all one sign", "e" + times (juce::String::fromUTF8 ("\xcc\x81"), 300) + "xy",
+          "e" + times (juce::String::fromUTF8 ("\xcc\x81"), 300) + "\nxy" },
         { "ordinary", harness::sampleRelease().notes, harness::sampleRelease().notes },
         { "as many characters as shown", most, most },
         { "one character more", most + "z", most + ellipsis },
