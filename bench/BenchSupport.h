@@ -3,6 +3,7 @@
 // What the benchmark files share: their input noise and their measure of cost.
 
 #include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,4 +28,13 @@ inline benchmark::Counter coreShare (int blockSize, double sampleRate)
 {
     return benchmark::Counter (blockSize / sampleRate / 100.0,
                                benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Starts JUCE for the benchmarks that need its message thread, fonts or windows, once, and never
+// shuts it down: its shutdown at exit would run after some of the other static objects it still
+// refers to were torn down, and the program would crash on its way out.
+inline void keepJuceRunning()
+{
+    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused (initialiser);
 }

@@ -3,6 +3,8 @@
 // What the whole-processor benchmarks share: the configurations they measure, a prepared
 // processor past its start-up, their input and their clock.
 
+#include "BenchSupport.h"
+
 #include "plugin/PluginProcessor.h"
 #include "rack/RackChain.h"
 #include "tests/support/PluginParameters.h"
@@ -75,9 +77,7 @@ inline juce::AudioBuffer<float> noiseBlock (int blockSize)
 inline std::unique_ptr<OSTidewendAudioProcessor> readyProcessor (int config, double sampleRate, int blockSize,
                                                                  const juce::AudioBuffer<float>& input)
 {
-    // Never shut down: JUCE's shutdown at exit would race the other static objects' teardown.
-    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (initialiser);
+    keepJuceRunning();
     auto processor = std::make_unique<OSTidewendAudioProcessor>();
     configure (*processor, config);
     processor->prepareToPlay (sampleRate, blockSize);

@@ -16,9 +16,7 @@ constexpr int kBlockSize = 512;
 
 OSTidewendAudioProcessor& preparedProcessor()
 {
-    // Never shut down: JUCE's shutdown at exit would race the other static objects' teardown.
-    static auto* initialiser = new juce::ScopedJuceInitialiser_GUI();
-    juce::ignoreUnused (initialiser);
+    keepJuceRunning();
     static auto* processor = []
     {
         auto* made = new OSTidewendAudioProcessor();

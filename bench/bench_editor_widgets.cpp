@@ -4,6 +4,8 @@
 // modules compared with its default and 24 value texts made). Targets: under 1.5 ms, 0.3 ms
 // and 0.3 ms.
 
+#include "BenchSupport.h"
+
 #include "editor/LayoutTables.h"
 #include "editor/look/LookAndFeel.h"
 #include "editor/widgets/Meter.h"
@@ -48,7 +50,7 @@ void fillRing (twv::TimelineRing& ring)
 
 void timelineFrame (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    keepJuceRunning();
     twv::TimelineRing ring;
     fillRing (ring);
     twv::Timeline timeline (ring);
@@ -66,7 +68,7 @@ void timelineFrame (benchmark::State& state)
 
 void meterFrame (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    keepJuceRunning();
     twv::TimelineRing ring;
     twv::Meter meter (ring);
     const auto* element = twv::findElement ("busMeter");
@@ -93,7 +95,7 @@ void meterFrame (benchmark::State& state)
 
 void rackTick (benchmark::State& state)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    keepJuceRunning();
     twv::test::ParameterHost host;
     twv::Rack rack (host.apvts);
     rack.setBounds (scaledFrameRect ("rack"));

@@ -31,7 +31,7 @@ void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
 
 void rackChunk (benchmark::State& state, bool awake)
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    keepJuceRunning();
     const double sampleRate = static_cast<double> (state.range (0));
     twv::test::ParameterHost host;
     ostrel::unit::UnitCharacter character (&ostrel::unit::tables::Tidewend::table, ostrel::unit::unit1, false);
