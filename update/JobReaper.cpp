@@ -56,12 +56,12 @@ namespace
         ~Reaper()
         {
             std::vector<Orphan> remaining;
-            bool mayWait = false;
             {
                 const std::lock_guard<std::mutex> hold (mutex);
                 remaining.swap (orphans);
-                mayWait = libraryStays;
             }
+            // Every adopt() asked already, so this only reads the answer it got.
+            const bool mayWait = remaining.empty() || keepThisLibraryLoaded();
             for (auto& orphan : remaining)
             {
                 if (mayWait)
@@ -79,9 +79,8 @@ namespace
             auto* running = job.release();
             try
             {
-                const auto stays = keepThisLibraryLoaded();
+                keepThisLibraryLoaded();
                 const std::lock_guard<std::mutex> hold (mutex);
-                libraryStays = stays;
                 finishEnded();
                 auto& orphan = orphans.emplace_back();
                 try
@@ -131,7 +130,6 @@ namespace
 
         std::mutex mutex;
         std::vector<Orphan> orphans;
-        bool libraryStays = false;
     };
 
     Reaper& reaper()

@@ -58,9 +58,8 @@ namespace
         {
             if (lastSlash.has_value() && mayBreakBetween (word[*lastSlash], word[*lastSlash + 1]))
                 return *lastSlash + 1;
-            for (auto at = end; at > juce::jmax (start, unbreakableTo); --at)
-                if (mayBreakBetween (word[at - 1], word[at]))
-                    return at;
+            if (const auto at = lastBreakWithin (word, juce::jmax (start, unbreakableTo), end); at > 0)
+                return at;
             unbreakableTo = end;
             return std::nullopt;
         };
@@ -169,7 +168,6 @@ const juce::TextLayout& CardLabel::layoutFor (int width) const
     attributed.setColour (colour);
     attributed.setJustification (justified);
 
-    laid.layout = juce::TextLayout();
     laid.layout.createLayout (attributed, textWidth);
     laid.text = text;
     laid.font = textFont;

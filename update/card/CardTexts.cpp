@@ -71,36 +71,26 @@ juce::String notesForCard (const juce::String& notes)
     for (int i = 0; i < kMaxNotesShown && ! text.isEmpty(); ++i)
     {
         const auto character = text.getAndAdvance();
+        shown.push_back (character);
+        const auto last = shown.size() - 1;
         // The box breaks lines at the characters it takes for white space, and nowhere else.
         if (juce::CharacterFunctions::isWhitespace (character))
         {
-            runStart = shown.size() + 1;
+            runStart = shown.size();
             breakDue = false;
         }
-        else if (breakDue)
+        else if (breakDue || last - runStart >= static_cast<size_t> (kLongestNotesRun))
         {
-            // The first place after the sign where a break may go.
-            if (mayBreakBetween (shown.back(), character))
-            {
-                shown.push_back ('\n');
-                runStart = shown.size();
-                breakDue = false;
-            }
-        }
-        else if (shown.size() - runStart >= static_cast<size_t> (kLongestNotesRun))
-        {
-            // Before this character, or where a break may go nearest before it.
-            auto at = shown.size();
-            while (at > runStart && ! mayBreakBetween (shown[at - 1], at < shown.size() ? shown[at] : character))
-                --at;
-            breakDue = at == runStart;
+            // Before this character, or where a break may go nearest before it; once the run is
+            // found to be one sign, the first place after it.
+            const auto at = lastBreakWithin (shown.data(), breakDue ? last - 1 : runStart, last);
+            breakDue = at == 0;
             if (! breakDue)
             {
                 shown.insert (shown.begin() + static_cast<std::ptrdiff_t> (at), '\n');
                 runStart = at + 1;
             }
         }
-        shown.push_back (character);
     }
     if (! text.isEmpty())
         shown.push_back (kEllipsis);

@@ -38,4 +38,12 @@ bool mayBreakBetween (juce::juce_wchar before, juce::juce_wchar after)
 {
     return before != kZeroWidthJoiner && ! joinsThePrevious (after);
 }
+
+size_t lastBreakWithin (const juce::juce_wchar* characters, size_t from, size_t to)
+{
+    for (auto at = to; at > from; --at)
+        if (mayBreakBetween (characters[at - 1], characters[at]))
+            return at;
+    return 0;
+}
 } // namespace ostrel::update
